@@ -1,0 +1,48 @@
+# Quorvia's entry points. `make run` and `make test` install what is missing, configure and build first.
+#   make run            build and start Quorvia in a window (falls back to offscreen with a message)
+#   make test           build and run every test (unit, integration, render)
+#   make test CXX=clang++   the same with Clang
+#   make bench          build optimised and print the benchmark figures with the budget summary
+#   make catalogue      rebuild assets/StreamingAssets/csv.byte from its public sources
+CXX ?= g++
+ifeq ($(origin CXX),default)
+CXX := g++
+endif
+COMPILER := $(notdir $(firstword $(CXX)))
+BUILD_DIR ?= build/$(COMPILER)
+BENCH_DIR ?= build/$(COMPILER)-release
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build run test bench catalogue clean format
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	@bash scripts/run-app.sh $(BUILD_DIR)
+
+test: build
+	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: deps
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS)
+	@bash scripts/run-benches.sh $(BENCH_DIR)
+
+catalogue: build
+	@bash tools/catalogue/build-catalogue.sh $(BUILD_DIR)
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build

@@ -1,0 +1,72 @@
+# Helpers that keep each folder's CMakeLists.txt to a line or two.
+
+# Warnings every target of ours gets; third-party headers come in as SYSTEM includes.
+function(quorvia_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                           -Wno-missing-field-initializers)
+  if(QUORVIA_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(QUORVIA_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                             -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# quorvia_add_layer(NAME quorvia_engine DIR engine DEPS ...): a static library of every .cpp below DIR.
+# Headers are included from the repository root ("engine/math/Vec3.h").
+function(quorvia_add_layer)
+  cmake_parse_arguments(L "" "NAME;DIR" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp)
+  foreach(ex ${L_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${ex}")
+  endforeach()
+  if(NOT sources)
+    add_library(${L_NAME} INTERFACE)
+    target_include_directories(${L_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
+    return()
+  endif()
+  add_library(${L_NAME} STATIC ${sources})
+  target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
+  quorvia_warnings(${L_NAME})
+endfunction()
+
+# quorvia_add_program(NAME quorvia-sky SOURCES ... DEPS ...)
+function(quorvia_add_program)
+  cmake_parse_arguments(P "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${P_NAME} ${P_SOURCES})
+  target_link_libraries(${P_NAME} PRIVATE ${P_DEPS})
+  quorvia_warnings(${P_NAME})
+endfunction()
+
+# quorvia_add_test_dir(NAME tests_engine DIR tests/unit/engine LABELS unit DEPS ...): one GoogleTest
+# executable of every .cpp in DIR, each test registered with CTest under the given labels.
+function(quorvia_add_test_dir)
+  cmake_parse_arguments(T "" "NAME;DIR" "LABELS;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${T_NAME} ${sources})
+  target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${T_NAME} PRIVATE QUORVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                               QUORVIA_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  quorvia_warnings(${T_NAME})
+  gtest_discover_tests(${T_NAME} PROPERTIES LABELS "${T_LABELS}" DISCOVERY_TIMEOUT 60
+                       WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# quorvia_add_bench(NAME bench_scene SOURCES ... DEPS ...): a Google Benchmark program whose main
+# (bench/BenchMain.cpp) prints the budget summary lines after the usual table.
+function(quorvia_add_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES} ${CMAKE_SOURCE_DIR}/bench/BenchMain.cpp)
+  target_link_libraries(${B_NAME} PRIVATE ${B_DEPS} benchmark::benchmark)
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${B_NAME} PRIVATE QUORVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  quorvia_warnings(${B_NAME})
+  set_property(GLOBAL APPEND PROPERTY QUORVIA_BENCHES ${B_NAME})
+endfunction()
