@@ -14,11 +14,15 @@ function(quorvia_warnings target)
   endif()
 endfunction()
 
-# quorvia_add_layer(NAME quorvia_engine DIR engine DEPS ...): a static library of every .cpp below DIR.
-# Headers are included from the repository root ("engine/math/Vec3.h").
+# quorvia_add_layer(NAME quorvia_data DIRS data DEPS ... [EXCLUDE regex ...]): a static library of every
+# .cpp below the folders DIRS. Headers are included from the repository root ("engine/math/Vec3.h").
 function(quorvia_add_layer)
-  cmake_parse_arguments(L "" "NAME;DIR" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "NAME" "DIRS;DEPS;EXCLUDE" ${ARGN})
+  set(sources "")
+  foreach(dir ${L_DIRS})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
   foreach(ex ${L_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
@@ -42,11 +46,21 @@ function(quorvia_add_program)
   quorvia_warnings(${P_NAME})
 endfunction()
 
-# quorvia_add_test_dir(NAME tests_engine DIR tests/unit/engine LABELS unit DEPS ...): one GoogleTest
-# executable of every .cpp in DIR, each test registered with CTest under the given labels.
+# quorvia_add_test_dir(NAME tests_data DIR tests/unit/data LABELS unit DEPS ... [FLAT]): one GoogleTest
+# executable of every .cpp in DIR (FLAT: not its subfolders), each test registered with CTest under the
+# given labels. A folder without sources adds nothing, and so does one whose DEPS are not all defined.
 function(quorvia_add_test_dir)
-  cmake_parse_arguments(T "" "NAME;DIR" "LABELS;DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  cmake_parse_arguments(T "FLAT" "NAME;DIR" "LABELS;DEPS" ${ARGN})
+  if(T_FLAT)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp)
+  endif()
+  foreach(dep ${T_DEPS})
+    if(NOT TARGET ${dep})
+      return()
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()
