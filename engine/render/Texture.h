@@ -1,0 +1,74 @@
+// An RGBA8 picture that the renderer can sample: loaded from an image or made at run time.
+//
+// Pixel (0, 0) is the bottom-left corner and texture coordinate (0, 0) samples it; rows are kept
+// bottom first. Changes to the pixels show up on screen after Apply(), as in common engines: a
+// 512 x 256 picture generated at run time is SetPixel'd and then applied once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/render/GpuResource.h"
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+class Texture final : public GpuResource {
+public:
+    // A texture of width x height transparent black pixels. Sizes below 1 become 1 (and are logged).
+    Texture(int width, int height, TextureOptions options = {});
+    ~Texture() override;
+
+    static std::shared_ptr<Texture> Create(int width, int height, TextureOptions options = {});
+    // From RGBA8 bytes (width * height * 4) as image files store them, rows top first. Null and a
+    // log line when the size does not match.
+    static std::shared_ptr<Texture> FromImageRows(int width, int height, std::span<const std::uint8_t> rgba,
+                                                  TextureOptions options = {});
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    const TextureOptions& Options() const { return m_options; }
+    void SetOptions(const TextureOptions& options);
+
+    // Pixel access; coordinates outside the picture are logged and ignored (GetPixel gives Clear).
+    void SetPixel(int x, int y, const Color& color);
+    Color GetPixel(int x, int y) const;
+    // Every pixel to one colour.
+    void Fill(const Color& color);
+    // Packed 0xAABBGGRR pixels (Color::ToRgba8), width * height of them, rows bottom first.
+    void SetPixels32(std::span<const std::uint32_t> pixels);
+    std::span<const std::uint8_t> Bytes() const { return m_pixels; }
+    std::span<std::uint8_t> MutableBytes() { return m_pixels; }
+
+    // Marks the pixels for upload; the next render pass sends them to the device.
+    void Apply() { ++m_appliedVersion; }
+    // Changes since the last Apply (tests read this to see that SetPixel alone shows nothing).
+    bool HasUnappliedChanges() const { return m_editVersion != m_appliedSnapshot; }
+
+    // The device copy, created or refreshed as needed. Invalid without a device.
+    GpuTexture Prepare(RenderDevice& device);
+
+protected:
+    void ReleaseGpu() override;
+    void DropGpu() override { m_gpu = {}; }
+
+private:
+    void Touch() { ++m_editVersion; }
+
+    int m_width = 1;
+    int m_height = 1;
+    TextureOptions m_options;
+    std::vector<std::uint8_t> m_pixels;
+    std::uint64_t m_editVersion = 0;
+    std::uint64_t m_appliedSnapshot = 0;  // the edit version at the last Apply
+    std::uint64_t m_appliedVersion = 1;   // counts Apply calls (1: the initial pixels)
+    std::uint64_t m_uploadedVersion = 0;  // m_appliedVersion at the last upload
+    bool m_optionsChanged = false;
+    GpuTexture m_gpu;
+};
+
+}  // namespace engine
