@@ -21,5 +21,10 @@ public:
 
 }  // namespace Game
 
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
 #define QUORVIA_DATA_CONFIG_FIELDS(X) \
-    X(SettingID, settingID) X(UpdateURL, updateURL) X(IsXunXingShi, isXunXingShi)
+    X(SettingID, settingID) \
+    X(UpdateURL, updateURL) \
+    X(IsXunXingShi, isXunXingShi)
+// clang-format on

@@ -48,9 +48,22 @@ public:
 
 }  // namespace Game
 
-#define QUORVIA_DATA_CONSTELLATION_FIELDS(X)                                                                \
-    X(ConstellationID, constellationID)                                                                     \
-    X(ConstellationName, constellationName) X(FixedName, fixedName) X(HDID, hDID) X(HIPID, hIPID) X(RA, rA) \
-        X(DEC, dEC) X(RA_2, rA_2) X(DEC_2, dEC_2) X(ApparentMagnitude, apparentMagnitude)                   \
-            X(AbsoluteMagnitude, absoluteMagnitude) X(Distance, distance) X(Distance2, distance2)           \
-                X(Spectrum, spectrum) X(Properties, properties)
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
+#define QUORVIA_DATA_CONSTELLATION_FIELDS(X) \
+    X(ConstellationID, constellationID) \
+    X(ConstellationName, constellationName) \
+    X(FixedName, fixedName) \
+    X(HDID, hDID) \
+    X(HIPID, hIPID) \
+    X(RA, rA) \
+    X(DEC, dEC) \
+    X(RA_2, rA_2) \
+    X(DEC_2, dEC_2) \
+    X(ApparentMagnitude, apparentMagnitude) \
+    X(AbsoluteMagnitude, absoluteMagnitude) \
+    X(Distance, distance) \
+    X(Distance2, distance2) \
+    X(Spectrum, spectrum) \
+    X(Properties, properties)
+// clang-format on

@@ -22,5 +22,12 @@ public:
 
 }  // namespace Game
 
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
 #define QUORVIA_DATA_CONSTELLATION_LINE_FIELDS(X) \
-    X(Id, id) X(RA, rA) X(DEC, dEC) X(RA_2, rA_2) X(DEC_2, dEC_2)
+    X(Id, id) \
+    X(RA, rA) \
+    X(DEC, dEC) \
+    X(RA_2, rA_2) \
+    X(DEC_2, dEC_2)
+// clang-format on

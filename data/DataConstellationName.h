@@ -26,5 +26,15 @@ public:
 
 }  // namespace Game
 
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
 #define QUORVIA_DATA_CONSTELLATION_NAME_FIELDS(X) \
-    X(ID, iD) X(RA, rA) X(DEC, dEC) X(EN, eN) X(JP, jP) X(CH, cH) X(Trans, trans) X(Trans2, trans2)
+    X(ID, iD) \
+    X(RA, rA) \
+    X(DEC, dEC) \
+    X(EN, eN) \
+    X(JP, jP) \
+    X(CH, cH) \
+    X(Trans, trans) \
+    X(Trans2, trans2)
+// clang-format on

@@ -28,5 +28,13 @@ public:
 
 }  // namespace Game
 
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
 #define QUORVIA_DATA_NEBULA_FIELDS(X) \
-    X(Id, id) X(ImageURL, imageURL) X(RD1, rD1) X(RD2, rD2) X(RD3, rD3) X(RD4, rD4)
+    X(Id, id) \
+    X(ImageURL, imageURL) \
+    X(RD1, rD1) \
+    X(RD2, rD2) \
+    X(RD3, rD3) \
+    X(RD4, rD4)
+// clang-format on

@@ -31,6 +31,13 @@ public:
 
 }  // namespace Game
 
+// The stored fields in stored order: X(member, lookup parameter).
+// clang-format off
 #define QUORVIA_DATA_STAR_LEVEL_FIELDS(X) \
-    X(Level, level)                       \
-    X(Path, path) X(ViewMax, viewMax) X(ViewMin, viewMin) X(Distance, distance) X(IsScale, isScale)
+    X(Level, level) \
+    X(Path, path) \
+    X(ViewMax, viewMax) \
+    X(ViewMin, viewMin) \
+    X(Distance, distance) \
+    X(IsScale, isScale)
+// clang-format on

@@ -1,0 +1,108 @@
+#include "data/DataManager.h"
+
+#include <string>
+
+#include "data/DataConfigManager.h"
+#include "data/DataConstellationLineManager.h"
+#include "data/DataConstellationManager.h"
+#include "data/DataConstellationNameManager.h"
+#include "data/DataNebulaManager.h"
+#include "data/DataStarLevelManager.h"
+#include "data/DynamicPacket.h"
+#include "data/StreamPacket.h"
+#include "engine/log/Log.h"
+
+namespace {
+
+constexpr std::string_view kLog = "csv";
+constexpr std::string_view kHeader = "csv ver";
+constexpr std::uint32_t kVersion = 1;
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::vector<Game::IDataTableManager*>& DataManager::TableManagers() {
+    static const std::vector<Game::IDataTableManager*> managers = {
+        &Game::DataConfigManager::Instance(),
+        &Game::DataConstellationManager::Instance(),
+        &Game::DataConstellationLineManager::Instance(),
+        &Game::DataConstellationNameManager::Instance(),
+        &Game::DataNebulaManager::Instance(),
+        &Game::DataStarLevelManager::Instance(),
+    };
+    return managers;
+}
+
+Game::IDataTableManager* DataManager::FindTableManager(std::string_view key) {
+    const std::string name = "Game.Data" + std::string(key) + "Manager";
+    for (Game::IDataTableManager* manager : TableManagers()) {
+        if (EqualIgnoringCase(manager->ManagerName(), name)) return manager;
+    }
+    return nullptr;
+}
+
+std::string_view DataManager::FolderOf(std::string_view tableName) {
+    const std::size_t slash = tableName.rfind('\\');
+    return slash == std::string_view::npos ? tableName : tableName.substr(slash + 1);
+}
+
+std::string_view DataManager::KeyOf(std::string_view folder) {
+    const std::size_t slash = folder.rfind('/');
+    std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+bool DataManager::LoadCSV(const std::vector<std::uint8_t>& bytes) {
+    engine::Log::Info(kLog, "start load csv");
+    StreamPacket file(bytes);
+
+    const std::uint32_t headerLength = file.Read7BitEncodedInt();
+    if (headerLength > file.Remaining()) {
+        throw PacketError("container: data ends inside the header (" + std::to_string(headerLength) +
+                          " bytes announced, " + std::to_string(file.Remaining()) + " left)");
+    }
+    const std::vector<std::uint8_t> header = file.ReadBytes(static_cast<std::int32_t>(headerLength));
+    if (std::string_view(reinterpret_cast<const char*>(header.data()), header.size()) != kHeader) {
+        engine::Log::Warning(kLog, "container header is not \"csv ver\"; no table is read");
+        return false;
+    }
+    const std::uint32_t version = file.ReadUInt32();
+    if (version != kVersion) {
+        engine::Log::Warning(kLog,
+                             "container version " + std::to_string(version) + " is not 1; no table is read");
+        return false;
+    }
+
+    const std::int32_t bodyLength = file.ReadInt32();
+    std::unique_ptr<IDynamicPacket> body = DynamicPacket::Create(file.ReadBytes(bodyLength));
+    const std::int32_t tableCount = body->ReadInt32();
+    engine::Log::Info(kLog, "read csv finish");
+
+    for (std::int32_t i = 0; i < tableCount; ++i) {
+        const std::int32_t tableLength = body->ReadInt32();
+        std::unique_ptr<IDynamicPacket> table = DynamicPacket::Create(body->ReadBytes(tableLength));
+        const std::string name = table->ReadString();
+        const std::string folder(FolderOf(name));
+        const std::string_view key = KeyOf(folder);
+        Game::IDataTableManager* manager = FindTableManager(key);
+        if (manager == nullptr) {
+            throw DataManagerError("container: table " + std::to_string(i) + " \"" + name +
+                                   "\" has the key \"" + std::string(key) +
+                                   "\", which names no table manager");
+        }
+        manager->Deserialize(*table);
+        manager->SetDataTips(folder);
+    }
+
+    engine::Log::Info(kLog, "init csv finish");
+    return true;
+}

@@ -1,0 +1,54 @@
+// The catalogue loader: reads the container "csv.byte", checks its header, splits it into tables and
+// hands each table to the table manager that owns it (namespace Game, see DataTableManager.h). It keeps
+// no table data of its own.
+//
+// Container layout (little-endian):
+//   header length   7-bit encoded (7 for the valid header)
+//   header text     "csv ver"
+//   version         uint32, must be 1
+//   body length N   int32
+//   body            N bytes: the outer packet
+// Outer packet: int32 table count T, then T times { int32 length L, L bytes of table packet }.
+// Table packet: a string name, then the record list. The name is a backslash path; its last piece is
+// the folder the table is filed under, and the folder's stem (after the last '/', before the last '.')
+// is the table key: Config, Constellation, ConstellationLine, ConstellationName, Nebula, StarLevel,
+// compared without regard to case. Nothing after the body, and nothing after a table's records, is
+// read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/startup/Singleton.h"
+#include "data/DataTableManager.h"
+
+class DataManager : public Singleton<DataManager> {
+public:
+    // Parses a whole container and dispatches its tables in file order. Returns false, dispatching
+    // nothing, when the header text is not "csv ver" or the version is not 1; true once every table is
+    // dispatched. Throws (PacketError, DataTableError, DataManagerError) when the data ends before a
+    // read completes, a string length is 0, a table key names no manager or a folder comes twice;
+    // the tables dispatched before then keep their records.
+    bool LoadCSV(const std::vector<std::uint8_t>& bytes);
+
+    // The six table managers, in the order of the table registry.
+    static const std::vector<Game::IDataTableManager*>& TableManagers();
+    // The manager named "Game.Data" + key + "Manager" without regard to case, or nullptr.
+    static Game::IDataTableManager* FindTableManager(std::string_view key);
+    // The last backslash-separated piece of a table name (the whole name without a backslash).
+    static std::string_view FolderOf(std::string_view tableName);
+    // The folder's file name without its extension: after the last '/', before the last '.'.
+    static std::string_view KeyOf(std::string_view folder);
+
+private:
+    friend class Singleton<DataManager>;
+    DataManager() = default;
+};
+
+// A container that cannot be dispatched: a table key that names no table manager.
+class DataManagerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
