@@ -1,0 +1,145 @@
+#include "astro/UtilsAstro.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Global.h"
+#include "engine/math/Quat.h"
+#include "engine/time/TimeZone.h"
+
+namespace {
+
+constexpr float kDeg2RadF = 0.017453292f;
+constexpr float kRad2DegF = 57.29578f;
+
+}  // namespace
+
+engine::Vec2 UtilsAstro::RaDec2AltAz(float ra, float dec, engine::TimeSpan span) {
+    return CelestialCoordinates::CalculateHorizontalCoordinatesStar(m_Longitude, m_Latitude, ra, dec, _Time + span);
+}
+
+engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) {
+    // (0, 0, Radius) turned by -alt about x, then by az about y: the Euler rotation (-alt, az, 0).
+    const float h = alt * kDeg2RadF;
+    const float a = az * kDeg2RadF;
+    const float c = std::cos(h);
+    return {Radius * c * std::sin(a), Radius * std::sin(h), Radius * c * std::cos(a)};
+}
+
+engine::Vec2 UtilsAstro::Position2AltAz(const engine::Vec3& position) {
+    float az = std::atan2(position.x, position.z) * kRad2DegF;
+    if (az < 0) az += 360.0f;
+    const float ratio = std::clamp(position.y / Radius, -1.0f, 1.0f);
+    const float alt = std::asin(ratio) * kRad2DegF;
+    return {alt, az};
+}
+
+std::pair<int, int> UtilsAstro::GetIntersectionPoint(const engine::Vec3& p) {
+    int rise = -1;
+    int set = -1;
+    bool up = p.y > 0;
+    for (int i = 1; i <= 359; ++i) {
+        const engine::Vec3 q = engine::Quat::AngleAxis(static_cast<float>(i), EarthAxis) * p;
+        const bool above = q.y > 0;
+        if (above != up) {
+            if (above) {
+                rise = i;
+            } else {
+                set = i;
+            }
+            up = !up;
+        }
+    }
+    return {rise, set};
+}
+
+std::pair<std::string, std::string> UtilsAstro::GetIntersectionTime(const engine::Vec3& p) {
+    const auto [rise, set] = GetIntersectionPoint(p);
+    const bool visible = p.y > 0;
+    std::string state = visible ? kTextVisible : kTextInvisible;
+    if (rise < 0 && set < 0) return {state, visible ? kTextAllDayVisible : kTextAllDayInvisible};
+
+    // The times speak of the coming hours on the device clock: one degree of turn is four minutes,
+    // and each estimate is moved five minutes earlier.
+    const engine::DateTime now = Global::GetNow();
+    auto timeText = [&now](int degrees) {
+        const float hours = static_cast<float>(degrees) / 15.0f;
+        return now.AddHours(hours).AddMinutes(-5).Format(kTimeFormat);
+    };
+    const std::string riseText = rise >= 1 ? kTextRise + timeText(rise) + kSeparator : std::string();
+    const std::string setText = set >= 1 ? kTextSet + timeText(set) + kSeparator : std::string();
+    return {state, visible ? setText + riseText : riseText + setText};
+}
+
+bool UtilsAstro::IsVisible(const engine::DateTime& time, PlanetName planetName) {
+    PlanetPosData scratch;
+    const engine::Vec3 altAzDist =
+        CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(m_Longitude, m_Latitude, planetName, time, scratch);
+    return AltAz2Position(altAzDist.x, altAzDist.y).y > 0;
+}
+
+std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const engine::DateTime& currentTime,
+                                                                          PlanetName planetName) {
+    using engine::TimeSpan;
+    const TimeSpan oneHour(TimeSpan::kTicksPerHour);
+    const TimeSpan oneMinute(TimeSpan::kTicksPerMinute);
+    const TimeSpan oneSecond(TimeSpan::kTicksPerSecond);
+
+    // Hourly pass over +1 h .. +24 h: the last sample is the end of the day itself, so that a change
+    // in the day's last hour is found too.
+    const engine::DateTime end = currentTime + TimeSpan(TimeSpan::kTicksPerDay);
+    const bool initial = IsVisible(currentTime, planetName);
+    std::vector<VisibleChange> hourly;
+    bool state = initial;
+    for (engine::DateTime t = currentTime + oneHour; t <= end; t = t + oneHour) {
+        const bool v = IsVisible(t, planetName);
+        if (v != state) {
+            hourly.push_back({t, v});
+            state = v;
+        }
+    }
+
+    // Minute pass up to each hourly change. Every change the hourly pass found is reported: at the
+    // minute where the minute pass sees it, or at the hourly sample minus one second when the
+    // crossing falls in that last second.
+    std::vector<VisibleChange> changes;
+    state = initial;
+    engine::DateTime start = currentTime;
+    for (const VisibleChange& h : hourly) {
+        const engine::DateTime t2 = h.Time - oneSecond;
+        for (engine::DateTime m = start; m <= t2; m = m + oneMinute) {
+            const bool v = IsVisible(m, planetName);
+            if (v != state) {
+                changes.push_back({m, v});
+                state = v;
+            }
+        }
+        const bool v2 = IsVisible(t2, planetName);
+        if (v2 != state) {
+            changes.push_back({t2, v2});
+            state = v2;
+        }
+        if (state != h.IsVisible) {
+            changes.push_back({t2, h.IsVisible});
+            state = h.IsVisible;
+        }
+        start = h.Time;
+    }
+    return changes;
+}
+
+std::pair<std::string, std::string> UtilsAstro::GetPlantsIntersectionTime(PlanetName planetName) {
+    const bool visible = IsVisible(_Time, planetName);
+    const std::vector<VisibleChange> changes = CheckVisibilityChanges(_Time, planetName);
+    std::string state = visible ? kTextVisible : kTextInvisible;
+    if (changes.empty()) return {state, visible ? kTextAllDayVisible : kTextAllDayInvisible};
+    auto text = [](const VisibleChange& c) {
+        return std::string(c.IsVisible ? kTextRise : kTextSet) + ToDeviceTime(c.Time).Format(kTimeFormat);
+    };
+    if (changes.size() == 1) return {state, text(changes[0]) + kSeparator};
+    return {state, text(changes[0]) + kSeparator + text(changes[1])};
+}
+
+engine::DateTime UtilsAstro::ToDeviceTime(const engine::DateTime& utc) {
+    return utc + engine::TimeZone::UtcOffsetAt(utc);
+}

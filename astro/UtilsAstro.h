@@ -1,0 +1,105 @@
+// The observer and the sky time, the transforms between the sky sphere and the horizon, and the
+// rising, setting and visibility texts of the search list.
+//
+// Frame of the sky sphere (the scene's left-handed frame, observer at the origin):
+//
+//            zenith (+y)
+//              |    north (+z, azimuth 0)
+//              |   /
+//   west (-x) -+--/------ east (+x, azimuth 90)
+//              | /
+//           south (-z, azimuth 180)
+//
+// The point of altitude h and azimuth A on the sphere of radius R is
+// (R cos h sin A, R sin h, R cos h cos A). Altitude in degrees above the horizon (-90..90), azimuth
+// in degrees from north through east (0..360), right ascension in hours, declination in degrees.
+// The north celestial pole lies along EarthAxis. Stars are placed once in this frame and the sky
+// root turns them as a whole.
+//
+// Times: `_Time` is universal time. Texts that show a universal time to the user show it on the
+// device's clock: the universal time plus the device's own UTC offset at that instant
+// (ToDeviceTime), so that the times read as the user's wherever the device is set.
+//
+// UtilsAstro is a static class; all state is process-wide and used on the main thread only.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "astro/CelestialCoordinates.h"
+#include "engine/math/Vec2.h"
+#include "engine/math/Vec3.h"
+#include "engine/time/DateTime.h"
+
+class UtilsAstro {
+public:
+    UtilsAstro() = delete;
+
+    // A change of a body's visibility in the coming day.
+    struct VisibleChange {
+        // The sky time (universal) of the change.
+        engine::DateTime Time;
+        // True when the body is above the horizon from this moment on (it rises), false when it sets.
+        bool IsVisible = false;
+    };
+
+    // ---- The observer and the sky time ----------------------------------------------------------
+    // Radius of the sky sphere in scene units used by the transforms (the value Global.SphereRadius
+    // holds; copied again at start-up).
+    inline static float Radius = 777.0f;
+    // Observer's latitude, degrees, north positive.
+    inline static float m_Latitude = 0.0f;
+    // Observer's longitude, degrees, east positive.
+    inline static float m_Longitude = 0.0f;
+    // Sky base time, universal time.
+    inline static engine::DateTime _Time;
+    // Preview offset added to _Time by the daily path chart; zero otherwise.
+    inline static engine::TimeSpan _TimeOffset;
+    // Direction (unit) of the north celestial pole in the scene for the current observer.
+    inline static engine::Vec3 EarthAxis;
+
+    static float Latitude() { return m_Latitude; }
+    static float Longitude() { return m_Longitude; }
+
+    // ---- Sphere transforms --------------------------------------------------------------------
+    // (alt, az) in degrees of the object at `ra` hours, `dec` degrees for the observer at the moment
+    // _Time + span (the preview offset is not included).
+    static engine::Vec2 RaDec2AltAz(float ra, float dec, engine::TimeSpan span);
+    // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees).
+    static engine::Vec3 AltAz2Position(float alt, float az);
+    // (alt, az) in degrees of a scene point; the altitude comes from the height alone (the ratio
+    // height / Radius clamped to -1..1), so a point inside the sphere reads lower than its direction.
+    static engine::Vec2 Position2AltAz(const engine::Vec3& position);
+
+    // ---- Rising, setting and visibility -------------------------------------------------------
+    // The turning angles in whole degrees (1..359) about EarthAxis at which the drawn position `p`
+    // last crosses the horizon upwards (first) and downwards (second); -1 when it does not.
+    static std::pair<int, int> GetIntersectionPoint(const engine::Vec3& p);
+    // (state text, details text) for a star, nebula or constellation drawn at `p`: "当前可见" or
+    // "当前不可见", and "全天可见" / "全天不可见" or the coming setting and rising times on the device
+    // clock ("落下：MM-dd HH:mm   ", "升起：MM-dd HH:mm   ").
+    static std::pair<std::string, std::string> GetIntersectionTime(const engine::Vec3& p);
+    // Whether the Sun or a planet is above the horizon (scene height > 0) at the universal `time`.
+    static bool IsVisible(const engine::DateTime& time, PlanetName planetName);
+    // Every change of IsVisible over the 24 hours after `currentTime` (the end included), in time
+    // order, to the minute: sampled hourly, then minute by minute up to each hourly change.
+    static std::vector<VisibleChange> CheckVisibilityChanges(const engine::DateTime& currentTime,
+                                                             PlanetName planetName);
+    // (state text, details text) for the Sun or a planet at the sky base time _Time: the state, and
+    // "全天可见" / "全天不可见" or the first one or two changes on the device clock.
+    static std::pair<std::string, std::string> GetPlantsIntersectionTime(PlanetName planetName);
+
+    // A universal time as the device's clock reads it: utc + the device's UTC offset at that instant.
+    static engine::DateTime ToDeviceTime(const engine::DateTime& utc);
+
+    // The texts of the search list's visibility lines.
+    static constexpr const char* kTextVisible = "当前可见";
+    static constexpr const char* kTextInvisible = "当前不可见";
+    static constexpr const char* kTextAllDayVisible = "全天可见";
+    static constexpr const char* kTextAllDayInvisible = "全天不可见";
+    static constexpr const char* kTextRise = "升起：";
+    static constexpr const char* kTextSet = "落下：";
+    static constexpr const char* kTimeFormat = "MM-dd HH:mm";
+    static constexpr const char* kSeparator = "   ";
+};

@@ -1,0 +1,186 @@
+#include "core/Global.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/math/Mat4.h"
+#include "engine/time/TimeZone.h"
+
+namespace {
+
+engine::DateTime SystemUtcNow() {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return engine::DateTime::FromUnixMilliseconds(static_cast<std::int64_t>(ms));
+}
+
+// The text of an integer as the sky texts print it ("-12", "5").
+std::string IntText(long long v) { return std::to_string(v); }
+
+}  // namespace
+
+void Global::SetClock(ClockFunction utcNow, ClockFunction localNow) {
+    UtcNowSource = std::move(utcNow);
+    LocalNowSource = std::move(localNow);
+}
+
+void Global::ResetClock() {
+    UtcNowSource = nullptr;
+    LocalNowSource = nullptr;
+}
+
+engine::DateTime Global::GetUtcNow() { return UtcNowSource ? UtcNowSource() : SystemUtcNow(); }
+
+engine::DateTime Global::GetNow() {
+    if (LocalNowSource) return LocalNowSource();
+    return engine::TimeZone::ToLocal(GetUtcNow());
+}
+
+float Global::Remap(float x, float t1, float t2, float s1, float s2) {
+    return (x - t1) * ((s2 - s1) / (t2 - t1)) + s1;
+}
+
+bool Global::StringContainsNumber(std::string_view input) {
+    for (char c : input) {
+        if (c >= '0' && c <= '9') return true;
+    }
+    return false;
+}
+
+std::string Global::UppercaseFirstLetter(std::string_view input) {
+    std::string out(input);
+    if (out.empty()) return out;
+    char c = out[0];
+    if (c >= 'a' && c <= 'z') out[0] = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string Global::FormatNumber(double value, std::string_view fmt) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    int intDigits = 0;
+    int decimals = 0;
+    bool afterPoint = false;
+    for (char c : fmt) {
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c == '0') {
+            (afterPoint ? decimals : intDigits) += 1;
+        }
+    }
+    if (decimals > 9) decimals = 9;
+    const bool negative = value < 0;
+    double scale = std::pow(10.0, decimals);
+    double scaled = std::round(std::fabs(value) * scale);  // half away from zero
+    if (scaled > 1e17) {
+        // Far beyond any angle: the C library prints it without the digit split below.
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
+        return buf;
+    }
+    auto units = static_cast<long long>(scaled);
+    auto scaleInt = static_cast<long long>(scale);
+    long long whole = units / scaleInt;
+    long long frac = units % scaleInt;
+    std::string text = whole == 0 && intDigits == 0 ? std::string() : std::to_string(whole);
+    while (static_cast<int>(text.size()) < intDigits) text.insert(text.begin(), '0');
+    if (decimals > 0) {
+        std::string fracText = std::to_string(frac);
+        while (static_cast<int>(fracText.size()) < decimals) fracText.insert(fracText.begin(), '0');
+        text += "." + fracText;
+    }
+    if (text.empty()) text = "0";
+    if (negative && units != 0) text.insert(text.begin(), '-');
+    return text;
+}
+
+std::string Global::FloatToAngleString(float v, bool hasAddSign, std::string_view fmt) {
+    const int d = static_cast<int>(v);  // truncated toward zero
+    const char* prefix = (hasAddSign && d > 0) ? "+" : "";
+    const float mf = (v - static_cast<float>(d)) * 60.0f;
+    const int m = static_cast<int>(mf);
+    const float s = std::fabs((mf - static_cast<float>(m)) * 60.0f);
+    return prefix + IntText(d) + "\u00B0 " + IntText(std::abs(m)) + "' " + FormatNumber(s, fmt) + "\"";
+}
+
+std::string Global::RaDecToString(float ra, float dec) {
+    const int h = static_cast<int>(ra);
+    const float mf = (ra - static_cast<float>(h)) * 60.0f;
+    const int m = static_cast<int>(mf);
+    const int s = static_cast<int>((mf - static_cast<float>(m)) * 60.0f);
+    const int d = static_cast<int>(dec);
+    const char* prefix = d > 0 ? "+" : "";
+    const float dmf = (dec - static_cast<float>(d)) * 60.0f;
+    const int dm = static_cast<int>(dmf);
+    const float ds = std::fabs((dmf - static_cast<float>(dm)) * 60.0f);
+    return IntText(h) + "h " + IntText(m) + "m " + IntText(s) + "s    " + prefix + IntText(d) + "\u00B0 " +
+           IntText(std::abs(dm)) + "' " + FormatNumber(ds, "0.00") + "\"";
+}
+
+std::string Global::getHourAngle(double ha) {
+    const double x = ha / 15.0;
+    const auto h = static_cast<long long>(x);
+    const double mf = (x - static_cast<double>(h)) * 60.0;
+    const auto m = static_cast<long long>(mf);
+    const auto s = static_cast<float>((mf - static_cast<double>(m)) * 60.0);
+    return IntText(h) + "h " + IntText(m) + "m " + FormatNumber(s, "0.0") + "s";
+}
+
+AzAltHa Global::GetAzAltHa(double _longitude, double _latitude, double _ra, double _dec,
+                           const engine::DateTime& _time) {
+    // Mean sidereal time (Meeus, Astronomical Algorithms, ch. 12), its coefficients held in single
+    // precision and widened.
+    static const engine::DateTime kJ2000(2000, 1, 1, 12, 0, 0);
+    const double days = (_time - kJ2000).TotalDays();
+    const double T = days / 36525.0;
+    double theta = days * 360.98565673828125 + 280.46063232421875 + T * T * 0.0003879329888150096 -
+                   T * T * T / 38710000.0 + _longitude;
+    // Reduced as by repeated steps of 360, done in one exact step (see CelestialCoordinates).
+    if (theta > 0) {
+        if (theta > 360) {
+            theta -= 360.0 * std::floor(theta / 360.0);
+            while (theta > 360) theta -= 360;
+            while (theta <= 0) theta += 360;
+        }
+    } else if (theta < 0) {
+        theta -= 360.0 * std::floor(theta / 360.0);
+        while (theta < 0) theta += 360;
+    }
+    double H = theta - 15.0 * _ra;
+    if (H < 0) H += 360;
+    engine::Log::Info("Global", "hour angle " + std::to_string(H));
+
+    const double k = 0.01745329238474369;
+    const double g = 57.295780181884766;
+    const double phi = _latitude * k;
+    const double delta = _dec * k;
+    const double alt = std::asin(std::sin(delta) * std::sin(phi) + std::cos(delta) * std::cos(phi) * std::cos(H * k));
+    // The acos argument is clamped: rounding pushes it past +-1 near the meridian, and at the zenith
+    // or a pole (cos alt * cos phi = 0) the azimuth is undefined and taken as 0.
+    const double den = std::cos(alt) * std::cos(phi);
+    double A = 0;
+    if (den != 0) {
+        double c = (std::sin(delta) - std::sin(alt) * std::sin(phi)) / den;
+        A = std::acos(c < -1 ? -1 : (c > 1 ? 1 : c));
+    }
+    const double azimuth = std::sin(H * k) > 0 ? 360 - A * g : A * g;
+    return {static_cast<float>(azimuth), static_cast<float>(alt * g), static_cast<float>(H)};
+}
+
+engine::Quat Global::RotationFromForwardAndUp(const engine::Vec3& forward, const engine::Vec3& up) {
+    const engine::Vec3 right = engine::Cross(up, forward);
+    engine::Mat4 m;
+    m.At(0, 0) = right.x;
+    m.At(1, 0) = right.y;
+    m.At(2, 0) = right.z;
+    m.At(0, 1) = up.x;
+    m.At(1, 1) = up.y;
+    m.At(2, 1) = up.z;
+    m.At(0, 2) = forward.x;
+    m.At(1, 2) = forward.y;
+    m.At(2, 2) = forward.z;
+    return engine::Quat::FromRotationMatrix(m);
+}
