@@ -44,8 +44,12 @@ public:
     std::span<const std::uint8_t> Bytes() const { return m_pixels; }
     std::span<std::uint8_t> MutableBytes() { return m_pixels; }
 
-    // Marks the pixels for upload; the next render pass sends them to the device.
-    void Apply() { ++m_appliedVersion; }
+    // Marks the pixels for upload; the next render pass sends them to the device. (The first upload
+    // takes the pixels as they are then, applied or not.)
+    void Apply() {
+        ++m_appliedVersion;
+        m_appliedSnapshot = m_editVersion;
+    }
     // Changes since the last Apply (tests read this to see that SetPixel alone shows nothing).
     bool HasUnappliedChanges() const { return m_editVersion != m_appliedSnapshot; }
 

@@ -1,0 +1,79 @@
+#include "engine/render/Overlay.h"
+
+#include "engine/log/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/TextLayout.h"
+
+namespace engine {
+
+void OverlayDrawList::Clear() {
+    m_vertices.clear();
+    m_indices.clear();
+    m_batches.clear();
+    m_clips.clear();
+}
+
+void OverlayDrawList::PushClip(const ScreenRect& rect) {
+    m_clips.push_back(m_clips.empty() ? rect : m_clips.back().Intersect(rect));
+}
+
+void OverlayDrawList::PopClip() {
+    if (m_clips.empty()) {
+        Log::Warning("render", "overlay PopClip without a PushClip; ignored");
+        return;
+    }
+    m_clips.pop_back();
+}
+
+OverlayDrawList::Batch& OverlayDrawList::BatchFor(const std::shared_ptr<Texture>& texture) {
+    const bool clipped = !m_clips.empty();
+    const ScreenRect clip = clipped ? m_clips.back() : ScreenRect{};
+    if (!m_batches.empty()) {
+        Batch& last = m_batches.back();
+        if (last.texture == texture && last.clipped == clipped && (!clipped || last.clip == clip)) return last;
+    }
+    Batch& b = m_batches.emplace_back();
+    b.texture = texture;
+    b.firstIndex = static_cast<std::uint32_t>(m_indices.size());
+    b.clipped = clipped;
+    b.clip = clip;
+    return b;
+}
+
+void OverlayDrawList::AddQuad(const Vec2 corners[4], const Color& color, const std::shared_ptr<Texture>& texture,
+                              const ScreenRect& uv) {
+    if (!m_clips.empty() && (m_clips.back().width <= 0 || m_clips.back().height <= 0)) return;
+    Batch& b = BatchFor(texture);
+    const auto base = static_cast<std::uint32_t>(m_vertices.size());
+    const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
+                         {uv.x, uv.y + uv.height}};
+    for (int i = 0; i < 4; ++i) {
+        m_vertices.push_back({{corners[i].x, corners[i].y, 0}, {0, 0, -1}, uvs[i], color});
+    }
+    m_indices.insert(m_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    b.indexCount += 6;
+}
+
+void OverlayDrawList::AddRect(const ScreenRect& rect, const Color& color, const std::shared_ptr<Texture>& texture,
+                              const ScreenRect& uv) {
+    const Vec2 c[4] = {{rect.x, rect.y}, {rect.Right(), rect.y}, {rect.Right(), rect.Top()}, {rect.x, rect.Top()}};
+    AddQuad(c, color, texture, uv);
+}
+
+void OverlayDrawList::AddText(const TextLayout& layout, const std::shared_ptr<Texture>& atlasTexture, Vec2 offset,
+                              const Color& tint) {
+    for (const GlyphQuad& q : layout.quads) {
+        ScreenRect r{q.rect.x + offset.x, q.rect.y + offset.y, q.rect.width, q.rect.height};
+        AddRect(r, q.color * tint, atlasTexture, {q.u0, q.v0, q.u1 - q.u0, q.v1 - q.v0});
+    }
+}
+
+void OverlayDrawList::AddText(std::string_view utf8, const TextStyle& style, const ScreenRect& rect) {
+    static TextLayout scratch;  // reused so a steady frame allocates nothing
+    GlyphAtlas& atlas = GlyphAtlas::Shared();
+    LayoutText(utf8, style, rect, atlas, scratch);
+    AddText(scratch, atlas.AtlasTexture());
+}
+
+}  // namespace engine

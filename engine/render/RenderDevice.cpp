@@ -1,0 +1,66 @@
+#include "engine/render/RenderDevice.h"
+
+#include <algorithm>
+
+namespace engine {
+
+InstanceData InstanceData::FromMatrix(const Mat4& m, const Color& tint) {
+    InstanceData d;
+    for (int c = 0; c < 4; ++c) {
+        d.row0[c] = m.At(0, c);
+        d.row1[c] = m.At(1, c);
+        d.row2[c] = m.At(2, c);
+    }
+    d.tint = tint;
+    return d;
+}
+
+Mat4 InstanceData::Matrix() const {
+    Mat4 m;
+    for (int c = 0; c < 4; ++c) {
+        m.At(0, c) = row0[c];
+        m.At(1, c) = row1[c];
+        m.At(2, c) = row2[c];
+        m.At(3, c) = c == 3 ? 1.0f : 0.0f;
+    }
+    return m;
+}
+
+UniformValue UniformValue::Float(std::string_view n, float v) {
+    UniformValue u;
+    u.name = n;
+    u.type = Type::Float;
+    u.value[0] = v;
+    return u;
+}
+
+UniformValue UniformValue::Vector(std::string_view n, float x, float y, float z, float w) {
+    UniformValue u;
+    u.name = n;
+    u.type = Type::Vec4;
+    u.value[0] = x;
+    u.value[1] = y;
+    u.value[2] = z;
+    u.value[3] = w;
+    return u;
+}
+
+UniformValue UniformValue::Colour(std::string_view n, const Color& c) { return Vector(n, c.r, c.g, c.b, c.a); }
+
+UniformValue UniformValue::Matrix(std::string_view n, const Mat4& m) {
+    UniformValue u;
+    u.name = n;
+    u.type = Type::Mat4;
+    std::copy(std::begin(m.m), std::end(m.m), u.value);
+    return u;
+}
+
+UniformValue UniformValue::Sampler(std::string_view n, GpuTexture t) {
+    UniformValue u;
+    u.name = n;
+    u.type = Type::Texture;
+    u.texture = t;
+    return u;
+}
+
+}  // namespace engine

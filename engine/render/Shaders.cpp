@@ -1,0 +1,180 @@
+#include "engine/render/Shaders.h"
+
+#include <array>
+
+namespace engine {
+namespace {
+
+// The attribute locations and per-camera uniforms every shader shares (see RenderDevice.h).
+#define QV_VERTEX_PRELUDE                                                   \
+    "#version 300 es\n"                                                     \
+    "precision highp float;\n"                                              \
+    "layout(location = 0) in vec3 a_Position;\n"                            \
+    "layout(location = 1) in vec3 a_Normal;\n"                              \
+    "layout(location = 2) in vec2 a_Uv;\n"                                  \
+    "layout(location = 3) in vec4 a_Color;\n"                               \
+    "layout(location = 4) in vec4 a_Row0;\n"                                \
+    "layout(location = 5) in vec4 a_Row1;\n"                                \
+    "layout(location = 6) in vec4 a_Row2;\n"                                \
+    "layout(location = 7) in vec4 a_Tint;\n"                                \
+    "uniform mat4 u_View;\n"                                                \
+    "uniform mat4 u_Proj;\n"                                                \
+    "uniform mat4 u_ViewProj;\n"                                            \
+    "mat4 ModelMatrix() {\n"                                                \
+    "    return transpose(mat4(a_Row0, a_Row1, a_Row2, vec4(0, 0, 0, 1)));\n" \
+    "}\n"
+
+#define QV_FRAGMENT_PRELUDE        \
+    "#version 300 es\n"            \
+    "precision mediump float;\n"   \
+    "out vec4 o_Color;\n"          \
+    "uniform vec4 _Color;\n"       \
+    "uniform float _Alpha;\n"      \
+    "uniform float _LightForce;\n" \
+    "uniform sampler2D _Texture;\n"
+
+constexpr std::string_view kMeshVertex = QV_VERTEX_PRELUDE
+    "out vec2 v_Uv;\n"
+    "out vec4 v_Color;\n"
+    "out vec3 v_Normal;\n"
+    "void main() {\n"
+    "    mat4 model = ModelMatrix();\n"
+    "    v_Uv = a_Uv;\n"
+    "    v_Color = a_Color * a_Tint;\n"
+    "    v_Normal = mat3(model) * a_Normal;\n"
+    "    gl_Position = u_ViewProj * (model * vec4(a_Position, 1.0));\n"
+    "}\n";
+
+constexpr std::string_view kUnlitColorFragment = QV_FRAGMENT_PRELUDE
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "in vec3 v_Normal;\n"
+    "void main() {\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
+    "}\n";
+
+constexpr std::string_view kUnlitTextureFragment = QV_FRAGMENT_PRELUDE
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "in vec3 v_Normal;\n"
+    "void main() {\n"
+    "    vec4 c = texture(_Texture, v_Uv) * v_Color * _Color;\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
+    "}\n";
+
+// Lambert shading by one directional light; the terminator is softened a little so a lit sphere
+// shows its phase the way the eye sees a moon, not as a hard cut.
+constexpr std::string_view kLitFragment = QV_FRAGMENT_PRELUDE
+    "uniform vec4 u_LightDir;\n"    // the direction the light travels, world frame
+    "uniform vec4 u_LightColor;\n"  // rgb: colour * intensity (zero without a light)
+    "uniform float _Ambient;\n"
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "in vec3 v_Normal;\n"
+    "void main() {\n"
+    "    vec3 n = normalize(v_Normal);\n"
+    "    float lambert = dot(n, -normalize(u_LightDir.xyz));\n"
+    "    float lit = smoothstep(-0.05, 0.25, lambert) * max(lambert, 0.0) * 0.5 + max(lambert, 0.0) * 0.5;\n"
+    "    vec4 c = texture(_Texture, v_Uv) * v_Color * _Color;\n"
+    "    vec3 light = vec3(_Ambient) + u_LightColor.rgb * lit * _LightForce;\n"
+    "    o_Color = vec4(c.rgb * light, c.a * _Alpha);\n"
+    "}\n";
+
+// A quad turned to face the camera: the instance's position is the sprite's centre and the length of
+// its x axis the sprite's width in world units.
+constexpr std::string_view kGlowVertex = QV_VERTEX_PRELUDE
+    "out vec2 v_Uv;\n"
+    "out vec4 v_Color;\n"
+    "void main() {\n"
+    "    vec4 centre = u_View * vec4(a_Row0.w, a_Row1.w, a_Row2.w, 1.0);\n"
+    "    float size = length(vec3(a_Row0.x, a_Row1.x, a_Row2.x));\n"
+    "    v_Uv = a_Uv * 2.0 - 1.0;\n"
+    "    v_Color = a_Color * a_Tint;\n"
+    "    gl_Position = u_Proj * (centre + vec4(a_Position.xy * size, 0.0, 0.0));\n"
+    "}\n";
+
+// A star: a white-hot core, a coloured inner glow and a faint wide halo that fades to nothing at the
+// quad's edge (no visible square).
+constexpr std::string_view kGlowFragment = QV_FRAGMENT_PRELUDE
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "void main() {\n"
+    "    float d = length(v_Uv);\n"
+    "    if (d >= 1.0) discard;\n"
+    "    float core = 1.0 - smoothstep(0.0, 0.22, d);\n"
+    "    float glow = exp(-d * d * 9.0);\n"
+    "    float halo = exp(-d * 4.0) * (1.0 - d) * 0.35;\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    float a = clamp(core + glow + halo, 0.0, 1.0) * c.a * _Alpha;\n"
+    "    vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.7) * _LightForce;\n"
+    "    o_Color = vec4(rgb, a);\n"
+    "}\n";
+
+// Line strips: position is the point, normal the strip's tangent there, uv.x the side (-1 or +1)
+// and uv.y the width in world units. The ribbon is widened across the view ray, so it faces the
+// camera wherever the strip runs.
+constexpr std::string_view kLineVertex = QV_VERTEX_PRELUDE
+    "out vec4 v_Color;\n"
+    "void main() {\n"
+    "    mat4 model = ModelMatrix();\n"
+    "    vec4 p = u_View * (model * vec4(a_Position, 1.0));\n"
+    "    vec3 t = (u_View * (model * vec4(a_Normal, 0.0))).xyz;\n"
+    "    vec3 across = cross(t, p.xyz);\n"
+    "    if (dot(across, across) < 1e-12) across = vec3(-t.y, t.x, 0.0);\n"
+    "    if (dot(across, across) < 1e-12) across = vec3(1.0, 0.0, 0.0);\n"
+    "    p.xyz += normalize(across) * (a_Uv.x * a_Uv.y * 0.5);\n"
+    "    v_Color = a_Color * a_Tint;\n"
+    "    gl_Position = u_Proj * p;\n"
+    "}\n";
+
+constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
+    "in vec4 v_Color;\n"
+    "void main() {\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
+    "}\n";
+
+// The 2D overlay: positions in pixels, u_Proj maps the screen.
+constexpr std::string_view kOverlayVertex = QV_VERTEX_PRELUDE
+    "out vec2 v_Uv;\n"
+    "out vec4 v_Color;\n"
+    "void main() {\n"
+    "    v_Uv = a_Uv;\n"
+    "    v_Color = a_Color * a_Tint;\n"
+    "    gl_Position = u_Proj * vec4(a_Position.xy, 0.0, 1.0);\n"
+    "}\n";
+
+constexpr std::string_view kOverlayFragment = QV_FRAGMENT_PRELUDE
+    "in vec2 v_Uv;\n"
+    "in vec4 v_Color;\n"
+    "void main() {\n"
+    "    o_Color = texture(_Texture, v_Uv) * v_Color;\n"
+    "}\n";
+
+#undef QV_VERTEX_PRELUDE
+#undef QV_FRAGMENT_PRELUDE
+
+const std::array<ShaderInfo, 7> kShaders = {{
+    {"Unlit/Color", kMeshVertex, kUnlitColorFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
+    {"Unlit/Texture", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
+    {"Unlit/Additive", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Additive, 3000, false,
+     false},
+    {"Lit/Diffuse", kMeshVertex, kLitFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, true},
+    {"Sprite/Glow", kGlowVertex, kGlowFragment, ShaderKind::Billboard, BlendMode::Additive, 3000, false, false},
+    {"Line", kLineVertex, kLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
+    {"Overlay", kOverlayVertex, kOverlayFragment, ShaderKind::Overlay, BlendMode::Alpha, 4000, false, false},
+}};
+
+}  // namespace
+
+const ShaderInfo* FindShader(std::string_view name) {
+    for (const ShaderInfo& s : kShaders) {
+        if (s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+std::span<const ShaderInfo> BuiltinShaders() { return kShaders; }
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/log/Log.h"
+
+namespace engine {
+
+Texture::Texture(int width, int height, TextureOptions options) : m_options(options) {
+    if (width < 1 || height < 1) {
+        Log::Warning("render", "texture size " + std::to_string(width) + " x " + std::to_string(height) +
+                                   " is not positive; using at least 1 x 1");
+    }
+    m_width = std::max(1, width);
+    m_height = std::max(1, height);
+    m_pixels.assign(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4, 0);
+}
+
+Texture::~Texture() { ReleaseGpu(); }
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, TextureOptions options) {
+    return std::make_shared<Texture>(width, height, options);
+}
+
+std::shared_ptr<Texture> Texture::FromImageRows(int width, int height, std::span<const std::uint8_t> rgba,
+                                                TextureOptions options) {
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        Log::Error("render", "image of " + std::to_string(width) + " x " + std::to_string(height) + " with " +
+                                 std::to_string(rgba.size()) + " bytes is not RGBA8; texture not made");
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(width, height, options);
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(tex->m_pixels.data() + static_cast<std::size_t>(height - 1 - y) * row,
+                    rgba.data() + static_cast<std::size_t>(y) * row, row);
+    }
+    return tex;
+}
+
+void Texture::SetOptions(const TextureOptions& options) {
+    m_options = options;
+    m_optionsChanged = true;
+}
+
+void Texture::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) {
+        Log::Warning("render", "SetPixel(" + std::to_string(x) + ", " + std::to_string(y) +
+                                   ") is outside the " + std::to_string(m_width) + " x " +
+                                   std::to_string(m_height) + " texture; ignored");
+        return;
+    }
+    std::uint32_t packed = color.ToRgba8();
+    std::memcpy(&m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4], &packed, 4);
+    Touch();
+}
+
+Color Texture::GetPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::Clear();
+    const std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+void Texture::Fill(const Color& color) {
+    std::uint32_t packed = color.ToRgba8();
+    for (std::size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], &packed, 4);
+    Touch();
+}
+
+void Texture::SetPixels32(std::span<const std::uint32_t> pixels) {
+    if (pixels.size() != static_cast<std::size_t>(m_width) * m_height) {
+        Log::Error("render", "SetPixels32 got " + std::to_string(pixels.size()) + " pixels for a " +
+                                 std::to_string(m_width) + " x " + std::to_string(m_height) +
+                                 " texture; ignored");
+        return;
+    }
+    std::memcpy(m_pixels.data(), pixels.data(), m_pixels.size());
+    Touch();
+}
+
+GpuTexture Texture::Prepare(RenderDevice& device) {
+    if (Device() != &device) {
+        ReleaseGpu();
+        BindDevice(&device);
+    }
+    if (!m_gpu.Valid() || m_optionsChanged) {
+        if (m_gpu.Valid()) device.Destroy(m_gpu);
+        m_gpu = device.CreateTexture(m_width, m_height, m_pixels.data(), m_options);
+        m_uploadedVersion = m_appliedVersion;
+        m_optionsChanged = false;
+    } else if (m_uploadedVersion != m_appliedVersion) {
+        device.UpdateTexture(m_gpu, 0, 0, m_width, m_height, m_pixels.data());
+        m_uploadedVersion = m_appliedVersion;
+    }
+    return m_gpu;
+}
+
+void Texture::ReleaseGpu() {
+    if (m_gpu.Valid() && Device()) Device()->Destroy(m_gpu);
+    m_gpu = {};
+    BindDevice(nullptr);
+}
+
+}  // namespace engine
