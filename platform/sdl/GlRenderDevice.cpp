@@ -1,0 +1,497 @@
+#include "platform/sdl/GlRenderDevice.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/render/GpuResource.h"
+
+namespace platform {
+
+using engine::Log;
+
+namespace {
+
+template <typename T>
+struct Slots {
+    std::vector<T> items{T{}};  // slot 0 is never used
+    std::vector<std::uint32_t> free;
+
+    template <typename H>
+    H Add(T value) {
+        std::uint32_t index;
+        if (!free.empty()) {
+            index = free.back();
+            free.pop_back();
+            std::uint32_t gen = items[index].generation + 1;
+            items[index] = std::move(value);
+            items[index].generation = gen;
+        } else {
+            index = static_cast<std::uint32_t>(items.size());
+            value.generation = 1;
+            items.push_back(std::move(value));
+        }
+        items[index].alive = true;
+        return H{index, items[index].generation};
+    }
+    template <typename H>
+    T* Get(H h) {
+        if (h.index == 0 || h.index >= items.size()) return nullptr;
+        T& t = items[h.index];
+        return t.alive && t.generation == h.generation ? &t : nullptr;
+    }
+    template <typename H>
+    void Remove(H h) {
+        if (T* t = Get(h)) {
+            t->alive = false;
+            free.push_back(h.index);
+        }
+    }
+};
+
+struct MeshSlot {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::uint32_t vertexCount = 0, indexCount = 0;
+    std::uint32_t generation = 0;
+    bool alive = false;
+};
+
+struct TextureSlot {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    std::uint32_t generation = 0;
+    bool alive = false;
+};
+
+struct ShaderSlot {
+    GLuint program = 0;
+    std::string name;
+    struct Uniform {
+        std::string name;
+        GLint location = -1;
+    };
+    std::vector<Uniform> uniforms;  // looked up once per name
+    std::uint32_t generation = 0;
+    bool alive = false;
+
+    GLint Location(std::string_view n) {
+        for (const Uniform& u : uniforms) {
+            if (u.name == n) return u.location;
+        }
+        std::string key(n);
+        GLint loc = glGetUniformLocation(program, key.c_str());
+        uniforms.push_back({std::move(key), loc});
+        return loc;
+    }
+};
+
+GLuint Compile(GLenum type, std::string_view source, std::string_view name) {
+    GLuint s = glCreateShader(type);
+    const char* src = source.data();
+    const GLint len = static_cast<GLint>(source.size());
+    glShaderSource(s, 1, &src, &len);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        Log::Error("gl", std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader of \"" +
+                             std::string(name) + "\" does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct GlRenderDevice::Impl {
+    std::function<engine::Vec2()> drawableSize;
+    std::string name;
+    Slots<MeshSlot> meshes;
+    Slots<TextureSlot> textures;
+    Slots<ShaderSlot> shaders;
+    GLuint instanceBuffer = 0;
+    std::size_t instanceCapacity = 0;
+    GLuint whiteTexture = 0;
+    GLuint fbo = 0, colorRb = 0, depthRb = 0;
+    int fbWidth = 0, fbHeight = 0;
+
+    void EnsureFramebuffer() {
+        engine::Vec2 size = drawableSize();
+        const int w = std::max(1, static_cast<int>(size.x));
+        const int h = std::max(1, static_cast<int>(size.y));
+        if (fbo && w == fbWidth && h == fbHeight) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenRenderbuffers(1, &colorRb);
+            glGenRenderbuffers(1, &depthRb);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, colorRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorRb);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("gl", "the frame's framebuffer is incomplete; drawing straight to the window");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        fbWidth = w;
+        fbHeight = h;
+    }
+
+    void SetupVertexArray(MeshSlot& m) {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        const GLsizei stride = sizeof(engine::Vertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        const GLsizei istride = sizeof(engine::InstanceData);
+        for (GLuint a = 0; a < 4; ++a) {
+            glEnableVertexAttribArray(4 + a);
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(a * 16));
+            glVertexAttribDivisor(4 + a, 1);
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBindVertexArray(0);
+    }
+};
+
+GlRenderDevice::GlRenderDevice(std::function<engine::Vec2()> drawableSize) : m_impl(std::make_unique<Impl>()) {
+    m_impl->drawableSize = std::move(drawableSize);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_impl->name = std::string(version ? version : "OpenGL ES") + " (" + (renderer ? renderer : "?") + ")";
+    glGenBuffers(1, &m_impl->instanceBuffer);
+    glGenTextures(1, &m_impl->whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_impl->whiteTexture);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    Log::Info("gl", "render device " + m_impl->name);
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    engine::GpuResource::ForgetDevice(this);
+    for (MeshSlot& m : m_impl->meshes.items) {
+        if (m.alive) {
+            glDeleteVertexArrays(1, &m.vao);
+            glDeleteBuffers(1, &m.vbo);
+            glDeleteBuffers(1, &m.ibo);
+        }
+    }
+    for (TextureSlot& t : m_impl->textures.items) {
+        if (t.alive) glDeleteTextures(1, &t.id);
+    }
+    for (ShaderSlot& s : m_impl->shaders.items) {
+        if (s.alive) glDeleteProgram(s.program);
+    }
+    glDeleteBuffers(1, &m_impl->instanceBuffer);
+    glDeleteTextures(1, &m_impl->whiteTexture);
+    if (m_impl->fbo) {
+        glDeleteFramebuffers(1, &m_impl->fbo);
+        glDeleteRenderbuffers(1, &m_impl->colorRb);
+        glDeleteRenderbuffers(1, &m_impl->depthRb);
+    }
+}
+
+std::string_view GlRenderDevice::Name() const { return m_impl->name; }
+engine::Vec2 GlRenderDevice::DrawableSize() const { return m_impl->drawableSize(); }
+
+engine::GpuShader GlRenderDevice::CreateShader(std::string_view name, std::string_view vertexSource,
+                                               std::string_view fragmentSource) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, name);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return {};
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(program, sizeof(log) - 1, nullptr, log);
+        Log::Error("gl", "shader \"" + std::string(name) + "\" does not link: " + log);
+        glDeleteProgram(program);
+        return {};
+    }
+    ShaderSlot slot;
+    slot.program = program;
+    slot.name = std::string(name);
+    return m_impl->shaders.Add<engine::GpuShader>(std::move(slot));
+}
+
+engine::GpuMesh GlRenderDevice::CreateMesh(std::span<const engine::Vertex> vertices,
+                                           std::span<const std::uint32_t> indices, bool dynamic) {
+    MeshSlot m;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    m.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    m.indexCount = static_cast<std::uint32_t>(indices.size());
+    m_impl->SetupVertexArray(m);
+    return m_impl->meshes.Add<engine::GpuMesh>(m);
+}
+
+void GlRenderDevice::UpdateMesh(engine::GpuMesh mesh, std::span<const engine::Vertex> vertices,
+                                std::span<const std::uint32_t> indices) {
+    MeshSlot* m = m_impl->meshes.Get(mesh);
+    if (!m) {
+        Log::Warning("gl", "UpdateMesh on a mesh that is gone; ignored");
+        return;
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m->ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_DYNAMIC_DRAW);
+    m->vertexCount = static_cast<std::uint32_t>(vertices.size());
+    m->indexCount = static_cast<std::uint32_t>(indices.size());
+}
+
+void GlRenderDevice::UpdateMeshVertices(engine::GpuMesh mesh, std::uint32_t first,
+                                        std::span<const engine::Vertex> vertices) {
+    MeshSlot* m = m_impl->meshes.Get(mesh);
+    if (!m || first + vertices.size() > m->vertexCount) {
+        Log::Warning("gl", "UpdateMeshVertices outside the mesh (or on a mesh that is gone); ignored");
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m->vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(first * sizeof(engine::Vertex)),
+                    static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data());
+}
+
+engine::GpuTexture GlRenderDevice::CreateTexture(int width, int height, const std::uint8_t* rgba,
+                                                 engine::TextureOptions options) {
+    TextureSlot t;
+    t.width = std::max(1, width);
+    t.height = std::max(1, height);
+    glGenTextures(1, &t.id);
+    glBindTexture(GL_TEXTURE_2D, t.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    const bool mip = options.filter == engine::TextureFilter::LinearMipmap;
+    const GLint mag = options.filter == engine::TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    const GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    const GLint wrap = options.wrap == engine::TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+    return m_impl->textures.Add<engine::GpuTexture>(t);
+}
+
+void GlRenderDevice::UpdateTexture(engine::GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) {
+    TextureSlot* t = m_impl->textures.Get(texture);
+    if (!t || x < 0 || y < 0 || x + w > t->width || y + h > t->height) {
+        Log::Warning("gl", "UpdateTexture outside the texture (or on a texture that is gone); ignored");
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, t->id);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    GLint min = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+    if (min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
+}
+
+void GlRenderDevice::Destroy(engine::GpuMesh mesh) {
+    if (MeshSlot* m = m_impl->meshes.Get(mesh)) {
+        glDeleteVertexArrays(1, &m->vao);
+        glDeleteBuffers(1, &m->vbo);
+        glDeleteBuffers(1, &m->ibo);
+        m_impl->meshes.Remove(mesh);
+    }
+}
+
+void GlRenderDevice::Destroy(engine::GpuTexture texture) {
+    if (TextureSlot* t = m_impl->textures.Get(texture)) {
+        glDeleteTextures(1, &t->id);
+        m_impl->textures.Remove(texture);
+    }
+}
+
+void GlRenderDevice::Destroy(engine::GpuShader shader) {
+    if (ShaderSlot* s = m_impl->shaders.Get(shader)) {
+        glDeleteProgram(s->program);
+        m_impl->shaders.Remove(shader);
+    }
+}
+
+void GlRenderDevice::BeginFrame() {
+    m_stats = {};
+    m_impl->EnsureFramebuffer();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
+    glViewport(0, 0, m_impl->fbWidth, m_impl->fbHeight);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderDevice::EndFrame() {
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_impl->fbWidth, m_impl->fbHeight, 0, 0, m_impl->fbWidth, m_impl->fbHeight,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
+}
+
+void GlRenderDevice::SetViewport(const engine::PixelRect& rect) {
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+}
+
+void GlRenderDevice::Clear(const engine::Color* color, bool depth) {
+    GLbitfield mask = 0;
+    glDisable(GL_SCISSOR_TEST);
+    if (color) {
+        glClearColor(color->r, color->g, color->b, color->a);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depth) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1.0f);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (mask) glClear(mask);
+}
+
+void GlRenderDevice::Draw(const engine::DrawCall& call) {
+    ShaderSlot* shader = m_impl->shaders.Get(call.shader);
+    MeshSlot* mesh = m_impl->meshes.Get(call.mesh);
+    if (!shader || !mesh || call.instances.empty()) return;
+    const std::uint32_t count =
+        call.indexCount ? call.indexCount : (mesh->indexCount > call.firstIndex ? mesh->indexCount - call.firstIndex : 0);
+    if (count == 0 || call.firstIndex + count > mesh->indexCount) return;
+
+    // Instances: the buffer is orphaned and refilled (the usual streaming pattern on GL ES).
+    glBindBuffer(GL_ARRAY_BUFFER, m_impl->instanceBuffer);
+    const std::size_t bytes = call.instances.size_bytes();
+    if (bytes > m_impl->instanceCapacity) {
+        m_impl->instanceCapacity = std::max(bytes, m_impl->instanceCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_impl->instanceCapacity), nullptr, GL_STREAM_DRAW);
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_impl->instanceCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), call.instances.data());
+
+    glUseProgram(shader->program);
+    GLint unit = 0;
+    for (const engine::UniformValue& u : call.uniforms) {
+        const GLint loc = shader->Location(u.name);
+        if (loc < 0) continue;
+        switch (u.type) {
+            case engine::UniformValue::Type::Float: glUniform1f(loc, u.value[0]); break;
+            case engine::UniformValue::Type::Vec4: glUniform4fv(loc, 1, u.value); break;
+            case engine::UniformValue::Type::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.value); break;
+            case engine::UniformValue::Type::Texture: {
+                TextureSlot* t = m_impl->textures.Get(u.texture);
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+                glBindTexture(GL_TEXTURE_2D, t ? t->id : m_impl->whiteTexture);
+                glUniform1i(loc, unit);
+                ++unit;
+                break;
+            }
+        }
+    }
+    // A sampler the call did not name reads unit 0: make that white rather than whatever was there.
+    if (unit == 0) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_impl->whiteTexture);
+    }
+
+    switch (call.blend) {
+        case engine::BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case engine::BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case engine::BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+    if (call.depthTest) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(call.depthWrite ? GL_TRUE : GL_FALSE);
+    if (call.cull == engine::CullMode::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(call.cull == engine::CullMode::Back ? GL_BACK : GL_FRONT);
+    }
+    if (call.scissor) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(call.scissorRect.x, call.scissorRect.y, std::max(0, call.scissorRect.width),
+                  std::max(0, call.scissorRect.height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    glBindVertexArray(mesh->vao);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.firstIndex) * 4),
+                            static_cast<GLsizei>(call.instances.size()));
+    glBindVertexArray(0);
+    ++m_stats.drawCalls;
+    m_stats.instances += static_cast<std::uint32_t>(call.instances.size());
+    m_stats.triangles += count / 3 * static_cast<std::uint32_t>(call.instances.size());
+}
+
+bool GlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!m_impl->fbo) {
+        Log::Error("gl", "no frame has been drawn yet; nothing to read");
+        return false;
+    }
+    width = m_impl->fbWidth;
+    height = m_impl->fbHeight;
+    std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) {
+        Log::Error("gl", "reading the frame's pixels failed");
+        return false;
+    }
+    rgba.resize(bottomUp.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&rgba[static_cast<std::size_t>(y) * row], &bottomUp[static_cast<std::size_t>(height - 1 - y) * row],
+                    row);
+    }
+    return true;
+}
+
+}  // namespace platform

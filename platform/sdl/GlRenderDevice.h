@@ -1,0 +1,54 @@
+// engine::RenderDevice on OpenGL ES 3.0 (the subset WebGL 2 also has). Needs a current GL ES 3
+// context (see SdlGraphics.h). Frames are drawn into an offscreen framebuffer of the drawable's size
+// and copied to the window at EndFrame, so ReadPixels always sees the last whole frame, with or
+// without a window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderDevice.h"
+
+namespace platform {
+
+class GlRenderDevice final : public engine::RenderDevice {
+public:
+    // `drawableSize` reports the framebuffer's size in pixels each frame (the window may be resized).
+    explicit GlRenderDevice(std::function<engine::Vec2()> drawableSize);
+    ~GlRenderDevice() override;
+
+    std::string_view Name() const override;
+    engine::Vec2 DrawableSize() const override;
+
+    engine::GpuShader CreateShader(std::string_view name, std::string_view vertexSource,
+                                   std::string_view fragmentSource) override;
+    engine::GpuMesh CreateMesh(std::span<const engine::Vertex> vertices, std::span<const std::uint32_t> indices,
+                               bool dynamic) override;
+    void UpdateMesh(engine::GpuMesh mesh, std::span<const engine::Vertex> vertices,
+                    std::span<const std::uint32_t> indices) override;
+    void UpdateMeshVertices(engine::GpuMesh mesh, std::uint32_t first,
+                            std::span<const engine::Vertex> vertices) override;
+    engine::GpuTexture CreateTexture(int width, int height, const std::uint8_t* rgba,
+                                     engine::TextureOptions options) override;
+    void UpdateTexture(engine::GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) override;
+    void Destroy(engine::GpuMesh mesh) override;
+    void Destroy(engine::GpuTexture texture) override;
+    void Destroy(engine::GpuShader shader) override;
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    void SetViewport(const engine::PixelRect& rect) override;
+    void Clear(const engine::Color* color, bool depth) override;
+    void Draw(const engine::DrawCall& call) override;
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    engine::RenderStats Stats() const override { return m_stats; }
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    engine::RenderStats m_stats;
+};
+
+}  // namespace platform

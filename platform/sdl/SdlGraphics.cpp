@@ -1,0 +1,84 @@
+#include "platform/sdl/SdlGraphics.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+
+#include "engine/log/Log.h"
+#include "platform/sdl/GlRenderDevice.h"
+
+namespace platform {
+
+using engine::Log;
+
+std::unique_ptr<SdlGraphics> SdlGraphics::Create(const SdlGraphicsOptions& options) {
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((!display || !*display) && (!wayland || !*wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+            Log::Error("sdl", "no display found (DISPLAY and WAYLAND_DISPLAY are unset); run with --offscreen to "
+                              "render without one");
+            return nullptr;
+        }
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log::Error("sdl", std::string("cannot start SDL video: ") + SDL_GetError() +
+                              (options.offscreen ? "" : "; run with --offscreen to render without a display"));
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable && !options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          options.width, options.height, flags);
+    if (!window) {
+        Log::Error("sdl", std::string("cannot open a window: ") + SDL_GetError() +
+                              (options.offscreen ? "" : "; run with --offscreen to render without a display"));
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        Log::Error("sdl", std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError() +
+                              " (Mesa's libgles2 and libegl1 provide one)");
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    std::unique_ptr<SdlGraphics> g(new SdlGraphics());
+    g->m_window = window;
+    g->m_context = context;
+    g->m_offscreen = options.offscreen;
+    g->m_device = std::make_unique<GlRenderDevice>([window] {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return engine::Vec2{static_cast<float>(w), static_cast<float>(h)};
+    });
+    return g;
+}
+
+SdlGraphics::~SdlGraphics() {
+    m_device.reset();
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window) SDL_DestroyWindow(m_window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+engine::RenderDevice& SdlGraphics::Device() { return *m_device; }
+
+void SdlGraphics::Present() {
+    if (!m_offscreen) SDL_GL_SwapWindow(m_window);
+}
+
+void SdlGraphics::SetSwapInterval(int interval) {
+    if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 1) SDL_GL_SetSwapInterval(1);
+}
+
+}  // namespace platform
