@@ -1,0 +1,95 @@
+#include "engine/render/RecordingDevice.h"
+
+#include "engine/render/GpuResource.h"
+
+namespace engine {
+
+RecordingDevice::RecordingDevice(Vec2 size) : m_size(size) {}
+
+RecordingDevice::~RecordingDevice() { GpuResource::ForgetDevice(this); }
+
+const RecordingDevice::MeshRecord* RecordingDevice::MeshData(GpuMesh mesh) const {
+    if (mesh.index == 0 || mesh.index >= m_meshes.size() || !m_meshes[mesh.index].alive) return nullptr;
+    return &m_meshes[mesh.index];
+}
+
+std::string RecordingDevice::ShaderName(GpuShader shader) const {
+    return shader.index < m_shaders.size() ? m_shaders[shader.index] : std::string();
+}
+
+GpuShader RecordingDevice::CreateShader(std::string_view name, std::string_view, std::string_view) {
+    m_shaders.emplace_back(name);
+    return {static_cast<std::uint32_t>(m_shaders.size() - 1), 1};
+}
+
+GpuMesh RecordingDevice::CreateMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, bool) {
+    MeshRecord& m = m_meshes.emplace_back();
+    m.vertices.assign(vertices.begin(), vertices.end());
+    m.indices.assign(indices.begin(), indices.end());
+    m.alive = true;
+    m.fullUpdates = 1;
+    return {static_cast<std::uint32_t>(m_meshes.size() - 1), 1};
+}
+
+void RecordingDevice::UpdateMesh(GpuMesh mesh, std::span<const Vertex> vertices,
+                                 std::span<const std::uint32_t> indices) {
+    if (mesh.index == 0 || mesh.index >= m_meshes.size()) return;
+    MeshRecord& m = m_meshes[mesh.index];
+    m.vertices.assign(vertices.begin(), vertices.end());
+    m.indices.assign(indices.begin(), indices.end());
+    ++m.fullUpdates;
+}
+
+void RecordingDevice::UpdateMeshVertices(GpuMesh mesh, std::uint32_t first, std::span<const Vertex> vertices) {
+    if (mesh.index == 0 || mesh.index >= m_meshes.size()) return;
+    MeshRecord& m = m_meshes[mesh.index];
+    if (first + vertices.size() > m.vertices.size()) return;
+    std::copy(vertices.begin(), vertices.end(), m.vertices.begin() + first);
+    ++m.partialUpdates;
+}
+
+GpuTexture RecordingDevice::CreateTexture(int, int, const std::uint8_t*, TextureOptions) {
+    ++m_textureUploads;
+    return {++m_textures, 1};
+}
+
+void RecordingDevice::UpdateTexture(GpuTexture, int, int, int, int, const std::uint8_t*) { ++m_textureUploads; }
+
+void RecordingDevice::Destroy(GpuMesh mesh) {
+    if (mesh.index != 0 && mesh.index < m_meshes.size()) m_meshes[mesh.index].alive = false;
+}
+void RecordingDevice::Destroy(GpuTexture) {}
+void RecordingDevice::Destroy(GpuShader) {}
+
+void RecordingDevice::BeginFrame() {
+    m_draws.clear();
+    m_stats = {};
+    m_clears = 0;
+}
+
+void RecordingDevice::Draw(const DrawCall& call) {
+    if (call.instances.empty()) return;
+    DrawRecord& r = m_draws.emplace_back();
+    r.shader = call.shader;
+    r.mesh = call.mesh;
+    r.instanceCount = static_cast<std::uint32_t>(call.instances.size());
+    r.blend = call.blend;
+    r.depthWrite = call.depthWrite;
+    r.scissor = call.scissor;
+    r.scissorRect = call.scissorRect;
+    r.firstInstance = call.instances.front();
+    for (const UniformValue& u : call.uniforms) {
+        if (u.name == "_Alpha") r.alpha = u.value[0];
+    }
+    ++m_stats.drawCalls;
+    m_stats.instances += r.instanceCount;
+}
+
+bool RecordingDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    width = static_cast<int>(m_size.x);
+    height = static_cast<int>(m_size.y);
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return true;
+}
+
+}  // namespace engine

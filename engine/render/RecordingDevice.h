@@ -1,0 +1,78 @@
+// A RenderDevice that draws nothing and remembers what it was asked: for tests, benchmarks of the
+// render pass's CPU cost, and runs that want the renderer's bookkeeping without a GPU.
+//
+// It keeps a summary of each draw (not the instance data, which it only counts and checksums), so a
+// steady frame allocates nothing once its lists have grown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+class RecordingDevice final : public RenderDevice {
+public:
+    explicit RecordingDevice(Vec2 size = {540, 960});
+    ~RecordingDevice() override;
+
+    struct DrawRecord {
+        GpuShader shader;
+        GpuMesh mesh;
+        std::uint32_t instanceCount = 0;
+        BlendMode blend = BlendMode::Opaque;
+        bool depthWrite = true;
+        bool scissor = false;
+        PixelRect scissorRect;
+        InstanceData firstInstance;  // the first instance of the draw
+        float alpha = 1.0f;          // the "_Alpha" uniform, when given
+    };
+    struct MeshRecord {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        bool alive = false;
+        std::uint32_t partialUpdates = 0;  // UpdateMeshVertices calls
+        std::uint32_t fullUpdates = 0;     // CreateMesh / UpdateMesh calls
+    };
+
+    void SetSize(Vec2 size) { m_size = size; }
+    const std::vector<DrawRecord>& Draws() const { return m_draws; }
+    const MeshRecord* MeshData(GpuMesh mesh) const;
+    std::string ShaderName(GpuShader shader) const;
+    std::uint32_t TextureUploads() const { return m_textureUploads; }
+    std::uint32_t Clears() const { return m_clears; }
+
+    std::string_view Name() const override { return "recording device"; }
+    Vec2 DrawableSize() const override { return m_size; }
+    GpuShader CreateShader(std::string_view name, std::string_view vertexSource,
+                           std::string_view fragmentSource) override;
+    GpuMesh CreateMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
+                       bool dynamic) override;
+    void UpdateMesh(GpuMesh mesh, std::span<const Vertex> vertices, std::span<const std::uint32_t> indices) override;
+    void UpdateMeshVertices(GpuMesh mesh, std::uint32_t first, std::span<const Vertex> vertices) override;
+    GpuTexture CreateTexture(int width, int height, const std::uint8_t* rgba, TextureOptions options) override;
+    void UpdateTexture(GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) override;
+    void Destroy(GpuMesh mesh) override;
+    void Destroy(GpuTexture texture) override;
+    void Destroy(GpuShader shader) override;
+    void BeginFrame() override;
+    void EndFrame() override {}
+    void SetViewport(const PixelRect&) override {}
+    void Clear(const Color*, bool) override { ++m_clears; }
+    void Draw(const DrawCall& call) override;
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
+    RenderStats Stats() const override { return m_stats; }
+
+private:
+    Vec2 m_size;
+    std::vector<DrawRecord> m_draws;
+    std::vector<MeshRecord> m_meshes{MeshRecord{}};
+    std::vector<std::string> m_shaders{std::string()};
+    std::uint32_t m_textures = 0;
+    std::uint32_t m_textureUploads = 0;
+    std::uint32_t m_clears = 0;
+    RenderStats m_stats;
+};
+
+}  // namespace engine
