@@ -1,0 +1,515 @@
+#include "tools/catalogue/CatalogueBuilder.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "data/CsvContainer.h"
+#include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/ConstellationBounds.h"
+#include "tools/catalogue/KstarsStars.h"
+#include "tools/catalogue/SkyMath.h"
+
+namespace catalogue {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kMatchRadiusDeg = 1.0 / 3600.0;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw CatalogueError("source missing: " + path + " (run tools/catalogue/fetch-sources.sh)");
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+    const std::string text = ReadText(path);
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+json Parse(const std::string& text, const char* source) {
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {
+        throw CatalogueError(std::string(source) + ": not valid JSON: " + e.what());
+    }
+}
+
+// The member `key` of `object` as the JSON type asked for, or a clear error naming where it was wanted.
+const json& Member(const json& object, const char* key, const std::string& where) {
+    if (!object.is_object() || !object.contains(key))
+        throw CatalogueError(where + ": missing \"" + key + "\"");
+    return object.at(key);
+}
+
+std::string StringOr(const json& object, const char* key, const std::string& fallback = "") {
+    if (!object.is_object()) return fallback;
+    auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+double NumberAt(const json& value, const std::string& where) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) {
+        const std::string s = value.get<std::string>();
+        char* end = nullptr;
+        const double v = std::strtod(s.c_str(), &end);
+        if (!s.empty() && end == s.c_str() + s.size() && std::isfinite(v)) return v;
+    }
+    throw CatalogueError(where + ": not a number: " + value.dump());
+}
+
+RaDec LonLat(const json& point, const std::string& where) {
+    if (!point.is_array() || point.size() < 2) throw CatalogueError(where + ": a point must be [lon, lat]");
+    const double lon = NumberAt(point[0], where), lat = NumberAt(point[1], where);
+    if (std::fabs(lat) > 90.0) throw CatalogueError(where + ": latitude out of range: " + point.dump());
+    return {NormalizeDeg(lon), lat};
+}
+
+const json& Features(const json& collection, const char* source) {
+    const json& features = Member(collection, "features", source);
+    if (!features.is_array()) throw CatalogueError(std::string(source) + ": \"features\" is not a list");
+    return features;
+}
+
+std::string DigitsOnly(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c >= '0' && c <= '9') out += c;
+    return out;
+}
+
+int ParseHip(const std::string& key, const char* source) {
+    const std::string digits = DigitsOnly(key);
+    if (digits.empty() || digits != key || digits.size() > 7)
+        throw CatalogueError(std::string(source) + ": key \"" + key + "\" is not a Hipparcos number");
+    return std::stoi(digits);
+}
+
+struct StarNames {
+    std::string hdDigits;
+    std::string bayer, flamsteed, constellation, zh;
+};
+
+struct Constellation {
+    std::string abbreviation;
+    Game::DataConstellationName record;
+};
+
+}  // namespace
+
+CatalogueSources CatalogueSources::Load(const std::string& d3DataDir, const std::string& kstarsDir,
+                                        const std::string& deepSkyTsvPath) {
+    CatalogueSources s;
+    s.starsJson = ReadText(d3DataDir + "/stars.8.json");
+    s.starNamesJson = ReadText(d3DataDir + "/starnames.json");
+    s.starNamesCnJson = ReadText(d3DataDir + "/starnames.cn.json");
+    s.constellationsJson = ReadText(d3DataDir + "/constellations.json");
+    s.linesJson = ReadText(d3DataDir + "/constellations.lines.json");
+    s.boundsJson = ReadText(d3DataDir + "/constellations.bounds.json");
+    s.starsDat = ReadText(kstarsDir + "/stars.dat");
+    s.namedStarsDat = ReadBytes(kstarsDir + "/namedstars.dat");
+    s.unnamedStarsDat = ReadBytes(kstarsDir + "/unnamedstars.dat");
+    s.deepSkyTsv = ReadText(deepSkyTsvPath);
+    return s;
+}
+
+const std::vector<std::pair<int, std::string>>& CommonStarNames() {
+    static const std::vector<std::pair<int, std::string>> names = {
+        {32349, "天狼星"}, {30438, "老人星"},  {71683, "南门二"},  {69673, "大角星"}, {91262, "织女星"},
+        {24608, "五车二"}, {24436, "参宿七"},  {37279, "南河三"},  {7588, "水委一"},  {27989, "参宿四"},
+        {68702, "马腹一"}, {97649, "牛郎星"},  {60718, "十字架二"}, {21421, "毕宿五"}, {65474, "角宿一"},
+        {80763, "心宿二"}, {37826, "北河三"},  {113368, "北落师门"}, {102098, "天津四"}, {62434, "十字架三"},
+        {49669, "轩辕十四"}, {36850, "北河二"}, {11767, "北极星"},  {80112, "心宿一"}, {54061, "天枢"},
+        {53910, "天璇"},   {58001, "天玑"},    {59774, "天权"},    {62956, "玉衡"},   {65378, "开阳"},
+        {67301, "摇光"},   {14576, "大陵五"},  {10826, "刍藁增二"}, {17702, "昴宿六"}, {26727, "参宿一"},
+        {26311, "参宿二"}, {25930, "参宿三"},
+    };
+    return names;
+}
+
+const std::vector<std::string>& HighlightedStarNames() {
+    static const std::vector<std::string> names = {"北极星", "天狼星", "织女星", "参宿七", "心宿一"};
+    return names;
+}
+
+Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter& toSimplified, const GlyphSet& glyphs) {
+    Catalogue out;
+    BuildReport& report = out.report;
+
+    // --- constellations: names and label points, Serpens' two halves as one --------------------------
+    std::vector<Constellation> constellations;
+    std::map<std::string, std::size_t> constellationIndex;
+    std::vector<std::string> traditional;  // texts to convert, collected so opencc runs once
+    {
+        const json doc = Parse(sources.constellationsJson, "constellations.json");
+        for (const json& f : Features(doc, "constellations.json")) {
+            const std::string id = f.value("id", "");
+            const std::string where = "constellations.json: " + (id.empty() ? std::string("a feature") : id);
+            if (id.empty()) throw CatalogueError(where + " has no id");
+            if (constellationIndex.count(id)) continue;  // the second half of Serpens
+            const json& props = Member(f, "properties", where);
+            const RaDec label = LonLat(Member(Member(f, "geometry", where), "coordinates", where), where);
+            Constellation c;
+            c.abbreviation = id;
+            c.record.ID = static_cast<std::int32_t>(constellations.size() + 1);
+            c.record.RA = static_cast<float>(label.raDeg);
+            c.record.DEC = static_cast<float>(label.decDeg);
+            c.record.EN = StringOr(props, "en");
+            c.record.JP = StringOr(props, "ja");
+            c.record.Trans = StringOr(props, "name");
+            c.record.Trans2 = id;
+            c.record.CH = StringOr(props, "zh");
+            if (c.record.CH.empty()) throw CatalogueError(where + " has no \"zh\" name");
+            traditional.push_back(c.record.CH);
+            constellationIndex[id] = constellations.size();
+            constellations.push_back(std::move(c));
+        }
+        if (constellations.empty()) throw CatalogueError("constellations.json: no constellations");
+    }
+
+    // --- star names ---------------------------------------------------------------------------------
+    std::map<int, StarNames> names;
+    {
+        const json doc = Parse(sources.starNamesJson, "starnames.json");
+        if (!doc.is_object()) throw CatalogueError("starnames.json: not an object keyed by Hipparcos number");
+        for (const auto& [key, entry] : doc.items()) {
+            StarNames n;
+            n.hdDigits = DigitsOnly(StringOr(entry, "hd"));
+            n.bayer = StringOr(entry, "bayer");
+            n.flamsteed = StringOr(entry, "flam");
+            n.constellation = StringOr(entry, "c");
+            n.zh = StringOr(entry, "zh");
+            names[ParseHip(key, "starnames.json")] = std::move(n);
+        }
+    }
+    std::map<int, std::string> cnNames;
+    {
+        const json doc = Parse(sources.starNamesCnJson, "starnames.cn.json");
+        if (!doc.is_object()) throw CatalogueError("starnames.cn.json: not an object keyed by Hipparcos number");
+        for (const auto& [key, entry] : doc.items()) {
+            const std::string cleaned = CleanTraditionalName(StringOr(entry, "name"));
+            if (!cleaned.empty()) cnNames[ParseHip(key, "starnames.cn.json")] = cleaned;
+        }
+    }
+
+    // One conversion of every Chinese text to Simplified script.
+    std::vector<int> cnOrder, zhOrder;
+    for (const auto& [hip, name] : cnNames) {
+        cnOrder.push_back(hip);
+        traditional.push_back(name);
+    }
+    for (const auto& [hip, n] : names)
+        if (!n.zh.empty()) {
+            zhOrder.push_back(hip);
+            traditional.push_back(n.zh);
+        }
+    const std::vector<std::string> simplified = toSimplified(traditional);
+    if (simplified.size() != traditional.size())
+        throw CatalogueError("the script conversion gave " + std::to_string(simplified.size()) + " texts for " +
+                             std::to_string(traditional.size()));
+    std::size_t next = 0;
+    for (Constellation& c : constellations) {
+        c.record.CH = simplified[next++];
+        if (!glyphs.CanDraw(c.record.CH))
+            throw CatalogueError("constellation " + c.abbreviation + ": the font cannot draw " + c.record.CH);
+    }
+    std::map<int, std::string> cnSimplified, zhSimplified;
+    for (int hip : cnOrder) cnSimplified[hip] = simplified[next++];
+    for (int hip : zhOrder) zhSimplified[hip] = FirstHanWord(simplified[next++]);
+
+    // --- boundaries -----------------------------------------------------------------------------------
+    ConstellationBounds bounds;
+    {
+        const json doc = Parse(sources.boundsJson, "constellations.bounds.json");
+        for (const json& f : Features(doc, "constellations.bounds.json")) {
+            const std::string id = f.value("id", "");
+            const std::string where = "constellations.bounds.json: " + id;
+            if (!constellationIndex.count(id)) throw CatalogueError(where + ": unknown constellation");
+            const json& geometry = Member(f, "geometry", where);
+            const std::string type = geometry.value("type", "");
+            const json& coords = Member(geometry, "coordinates", where);
+            std::vector<const json*> rings;
+            if (type == "Polygon") {
+                for (const json& ring : coords) rings.push_back(&ring);
+            } else if (type == "MultiPolygon") {
+                for (const json& polygon : coords)
+                    for (const json& ring : polygon) rings.push_back(&ring);
+            } else {
+                throw CatalogueError(where + ": geometry type \"" + type + "\" is not a polygon");
+            }
+            for (const json* ring : rings) {
+                std::vector<RaDec> vertices;
+                for (const json& p : *ring) vertices.push_back(LonLat(p, where));
+                if (vertices.size() < 3) throw CatalogueError(where + ": a ring with fewer than 3 points");
+                bounds.AddPolygon(id, vertices);
+            }
+        }
+    }
+
+    // --- lines ----------------------------------------------------------------------------------------
+    {
+        const json doc = Parse(sources.linesJson, "constellations.lines.json");
+        for (const json& f : Features(doc, "constellations.lines.json")) {
+            const std::string id = f.value("id", "");
+            const std::string where = "constellations.lines.json: " + id;
+            auto it = constellationIndex.find(id);
+            if (it == constellationIndex.end()) throw CatalogueError(where + ": unknown constellation");
+            const json& geometry = Member(f, "geometry", where);
+            if (geometry.value("type", "") != "MultiLineString")
+                throw CatalogueError(where + ": geometry is not a MultiLineString");
+            for (const json& strip : Member(geometry, "coordinates", where)) {
+                for (std::size_t i = 1; i < strip.size(); ++i) {
+                    const RaDec a = LonLat(strip[i - 1], where), b = LonLat(strip[i], where);
+                    Game::DataConstellationLine line;
+                    line.Id = constellations[it->second].record.ID;
+                    line.RA = static_cast<float>(a.raDeg);
+                    line.DEC = static_cast<float>(a.decDeg);
+                    line.RA_2 = static_cast<float>(b.raDeg);
+                    line.DEC_2 = static_cast<float>(b.decDeg);
+                    out.lines.push_back(line);
+                }
+            }
+        }
+    }
+
+    // --- kstars stars: parallax, spectrum, V; HD numbers ------------------------------------------------
+    const std::vector<KstarsStar> kstars = ParseStarsDat(sources.starsDat, "stars.dat");
+    PositionIndex kstarsIndex;
+    for (std::size_t i = 0; i < kstars.size(); ++i) kstarsIndex.Add(kstars[i].j2000, i);
+    kstarsIndex.Build();
+
+    std::vector<BinaryStar> binary = ParseBinaryStarData(sources.namedStarsDat, "namedstars.dat");
+    {
+        std::vector<BinaryStar> unnamed = ParseBinaryStarData(sources.unnamedStarsDat, "unnamedstars.dat");
+        binary.insert(binary.end(), unnamed.begin(), unnamed.end());
+    }
+    PositionIndex binaryIndex;
+    for (std::size_t i = 0; i < binary.size(); ++i) {
+        if (binary[i].hd <= 0) continue;
+        binaryIndex.Add(binary[i].stored, i);
+        binaryIndex.Add(MoveByProperMotion(binary[i].stored, binary[i].pmRaMasPerYear, binary[i].pmDecMasPerYear,
+                                           kYearsJ1991ToJ2000),
+                        i);
+    }
+    binaryIndex.Build();
+
+    std::map<int, std::string> common(CommonStarNames().begin(), CommonStarNames().end());
+    const std::vector<std::string>& highlighted = HighlightedStarNames();
+    auto isHighlighted = [&](const std::string& n) {
+        return std::find(highlighted.begin(), highlighted.end(), n) != highlighted.end();
+    };
+
+    // --- stars ----------------------------------------------------------------------------------------
+    const json starsDoc = Parse(sources.starsJson, "stars.8.json");
+    const json& starFeatures = Features(starsDoc, "stars.8.json");
+    if (starFeatures.size() > 65535)
+        throw CatalogueError("stars.8.json: " + std::to_string(starFeatures.size()) + " stars, a table holds 65535");
+    std::set<int> seenHip;
+    for (std::size_t i = 0; i < starFeatures.size(); ++i) {
+        const json& f = starFeatures[i];
+        const std::string where = "stars.8.json: feature " + std::to_string(i);
+        const json& idValue = Member(f, "id", where);
+        if (!idValue.is_number_integer() || idValue.get<long long>() <= 0 || idValue.get<long long>() > 9999999)
+            throw CatalogueError(where + ": id is not a Hipparcos number");
+        const int hip = idValue.get<int>();
+        if (!seenHip.insert(hip).second) throw CatalogueError(where + ": Hipparcos number " + std::to_string(hip) + " twice");
+        const json& props = Member(f, "properties", where);
+        double vMag = NumberAt(Member(props, "mag", where), where + " mag");
+        const RaDec pos = LonLat(Member(Member(f, "geometry", where), "coordinates", where), where);
+
+        Game::DataConstellation star;
+        star.HIPID = std::to_string(hip);
+        star.RA = FormatRaText(pos.raDeg);
+        star.DEC = FormatDecText(pos.decDeg);
+        star.RA_2 = static_cast<float>(pos.raDeg / 15.0);
+        star.DEC_2 = static_cast<float>(pos.decDeg);
+
+        std::optional<double> parallax;
+        std::string spectrum;
+        if (auto k = kstarsIndex.Nearest(pos, kMatchRadiusDeg)) {
+            ++report.matchedKstars;
+            parallax = kstars[*k].parallaxMas;
+            spectrum = kstars[*k].spectrum;
+            vMag = kstars[*k].vMag;
+        }
+        star.ApparentMagnitude = FormatFixed(vMag, 2);
+        const auto absMag = AbsoluteMagnitude(vMag, parallax);
+        star.AbsoluteMagnitude = absMag ? FormatFixed(*absMag, 2) : "?";
+        const auto ly = DistanceLy(parallax);
+        star.Distance = ly ? FormatFixed(*ly, 1) : "?";
+        star.Distance2 = ly ? static_cast<float>(*ly) : 0.0f;
+        star.Spectrum = spectrum.empty() ? "?" : spectrum;
+        // Properties stays empty: nothing shows it, and 41,000 copies of a B−V text would cost 400 kB.
+
+        const auto named = names.find(hip);
+        const StarNames* starNames = named != names.end() ? &named->second : nullptr;
+        if (starNames && !starNames->hdDigits.empty()) {
+            star.HDID = starNames->hdDigits;
+            ++report.hdFromNames;
+        } else if (auto b = binaryIndex.Nearest(pos, kMatchRadiusDeg)) {
+            star.HDID = std::to_string(binary[*b].hd);
+            ++report.hdFromBinary;
+        }
+
+        // Constellation: the boundary polygon holding the star.
+        std::vector<std::string> inside = bounds.Find(pos);
+        if (inside.empty() && starNames && constellationIndex.count(starNames->constellation)) {
+            inside.push_back(starNames->constellation);
+            ++report.constellationByName;
+        }
+        for (double nudge = 1e-4; inside.empty() && nudge < 0.02; nudge *= 4) {
+            for (const RaDec& p : {RaDec{pos.raDeg + nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg + nudge},
+                                   RaDec{pos.raDeg - nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg - nudge}}) {
+                inside = bounds.Find({NormalizeDeg(p.raDeg), std::clamp(p.decDeg, -90.0, 90.0)});
+                if (!inside.empty()) break;
+            }
+            if (!inside.empty()) ++report.constellationByNearest;
+        }
+        if (inside.empty())
+            throw CatalogueError(where + " (HIP " + std::to_string(hip) + "): inside no constellation boundary");
+        const Constellation& c = constellations[constellationIndex.at(inside.front())];
+        star.ConstellationID = c.record.ID;
+        star.ConstellationName = c.record.CH;
+
+        // Name: common table, then the traditional name, then the first Han word of "zh".
+        auto accept = [&](const std::string& candidate, bool mayHighlight) {
+            if (candidate.empty()) return false;
+            if (!mayHighlight && isHighlighted(candidate)) return false;
+            if (!glyphs.CanDraw(candidate)) {
+                ++report.namesRejectedForGlyphs;
+                return false;
+            }
+            star.FixedName = candidate;
+            return true;
+        };
+        if (auto it = common.find(hip); it != common.end() && accept(it->second, true)) {
+            ++report.namedFromTable;
+        } else if (auto cn = cnSimplified.find(hip); cn != cnSimplified.end() && accept(cn->second, false)) {
+            ++report.namedFromTraditional;
+        } else if (auto zh = zhSimplified.find(hip); zh != zhSimplified.end() && accept(zh->second, false)) {
+            ++report.namedFromZh;
+        }
+        if (star.HDID.empty()) {
+            ++report.withoutHd;
+            if (star.FixedName.empty() && starNames) {
+                const std::string& designation = !starNames->bayer.empty() ? starNames->bayer : starNames->flamsteed;
+                if (!designation.empty() && !starNames->constellation.empty())
+                    accept(designation + " " + starNames->constellation, false);
+            }
+            if (star.FixedName.empty()) star.FixedName = "HIP " + std::to_string(hip);
+        }
+        out.stars.push_back(std::move(star));
+    }
+    report.stars = static_cast<int>(out.stars.size());
+
+    for (Constellation& c : constellations) out.constellations.push_back(c.record);
+
+    // --- deep sky ---------------------------------------------------------------------------------------
+    const std::vector<DeepSkyObject> deepSky = SelectDeepSky(ParseDeepSkyTable(sources.deepSkyTsv, "openngc.tsv"));
+    auto addNebula = [&](const std::string& imageName, const RaDec& centre, double sideDeg, double paDeg) {
+        Game::DataNebula n;
+        n.Id = static_cast<std::int32_t>(out.nebulae.size() + 1);
+        n.ImageURL = imageName + ".png";
+        const std::vector<RaDec> corners = PictureCorners(centre, sideDeg, paDeg);
+        std::vector<float>* lists[] = {&n.RD1, &n.RD2, &n.RD3, &n.RD4};
+        for (std::size_t k = 0; k < 4; ++k)
+            *lists[k] = {static_cast<float>(corners[k].raDeg), static_cast<float>(corners[k].decDeg)};
+        out.nebulae.push_back(std::move(n));
+    };
+    // Small objects get small pictures; cloudy ones never more than 128 px (noise does not compress).
+    auto pictureSize = [](double sideDeg, DeepSkyKind kind) {
+        const bool cloudy = kind == DeepSkyKind::Nebula || kind == DeepSkyKind::SupernovaRemnant;
+        return sideDeg <= 0.6 ? 64 : (sideDeg <= 2.0 || cloudy) ? 128 : 256;
+    };
+    for (const DeepSkyObject& o : deepSky) {
+        const std::string imageName = PictureName(o);
+        const double side = PictureSideDeg(o);
+        const double pa = o.positionAngleDeg.value_or(0.0);
+        addNebula(imageName, o.j2000, side, pa);
+        NebulaPicture picture;
+        picture.imageName = imageName;
+        picture.kind = o.kind;
+        if (o.majorArcmin && o.minorArcmin && *o.majorArcmin > 0)
+            picture.axisRatio = std::clamp(*o.minorArcmin / *o.majorArcmin, 0.1, 1.0);
+        picture.sizePx = pictureSize(side, o.kind);
+        out.pictures.push_back(picture);
+        // The Andromeda galaxy's faint outer disc gets a picture of its own over a wider field: an
+        // extra picture ("M31_2") that belongs to the main one.
+        if (o.messier == 31) {
+            addNebula(imageName + "_2", o.j2000, side * 1.8, pa);
+            NebulaPicture halo = picture;
+            halo.imageName = imageName + "_2";
+            halo.halo = true;
+            halo.sizePx = 128;
+            out.pictures.push_back(halo);
+        }
+    }
+    if (out.nebulae.empty()) throw CatalogueError("openngc.tsv: no deep-sky object selected");
+
+    // --- star levels ------------------------------------------------------------------------------------
+    // Level k (from 1) holds magnitudes k-1 .. k (the first also everything brighter, the last everything
+    // fainter). ViewMin/ViewMax 0 = never fades.
+    struct LevelFade {
+        float viewMin, viewMax;
+    };
+    static const LevelFade kFades[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {70, 110}, {40, 75}, {20, 50}, {10, 25}};
+    for (std::size_t k = 0; k < std::size(kFades); ++k) {
+        Game::DataStarLevel level;
+        level.Level = static_cast<std::int32_t>(k + 1);
+        level.Path = "Level" + std::to_string(k + 1);
+        level.ViewMin = kFades[k].viewMin;
+        level.ViewMax = kFades[k].viewMax;
+        level.Distance = 777.0f;
+        level.IsScale = true;
+        out.levels.push_back(level);
+    }
+
+    Game::DataConfig config;
+    config.SettingID = 1;
+    config.UpdateURL = "";
+    config.IsXunXingShi = false;
+    out.config.push_back(config);
+    return out;
+}
+
+std::vector<std::uint8_t> WriteContainer(const Catalogue& c) {
+    return CsvContainer::Write({
+        CsvContainer::WriteTable("Config.csv", c.config),
+        CsvContainer::WriteTable("Constellation.csv", c.stars),
+        CsvContainer::WriteTable("ConstellationName.csv", c.constellations),
+        CsvContainer::WriteTable("ConstellationLine.csv", c.lines),
+        CsvContainer::WriteTable("Nebula.csv", c.nebulae),
+        CsvContainer::WriteTable("StarLevel.csv", c.levels),
+    });
+}
+
+void WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temp = path + ".partial";
+    {
+        std::ofstream f(temp, std::ios::binary | std::ios::trunc);
+        if (!f) throw CatalogueError("cannot write " + temp);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        f.close();
+        if (!f) {
+            std::remove(temp.c_str());
+            throw CatalogueError("writing " + temp + " failed");
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::remove(temp.c_str());
+        throw CatalogueError("cannot move " + temp + " to " + path + ": " + ec.message());
+    }
+}
+
+}  // namespace catalogue
