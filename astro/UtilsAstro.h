@@ -23,14 +23,32 @@
 // UtilsAstro is a static class; all state is process-wide and used on the main thread only.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "astro/CelestialCoordinates.h"
+#include "astro/LunarEphemeris.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "engine/time/DateTime.h"
+
+// The Moon's phase as the search list shows it (UtilsAstro::GetMoonPhase).
+struct MoonPhaseInfo {
+    // Fraction of the lunar cycle, 0..1 (0 new, 0.5 full).
+    double phase = 0;
+    // "新月", "上弦月初", "上弦月", "盈凸月初", "满月", "亏凸月初", "下弦月", "下弦月初" for the
+    // phase classes 0..7.
+    std::string phaseName;
+    // The Moon's next rising and setting within a day of start-up, universal time; absent when none.
+    std::optional<engine::DateTime> moonRise;
+    std::optional<engine::DateTime> moonSet;
+    // "正在上升" while the Moon is above the horizon, "正在下降" otherwise.
+    std::string motionText;
+};
 
 class UtilsAstro {
 public:
@@ -102,4 +120,69 @@ public:
     static constexpr const char* kTextSet = "落下：";
     static constexpr const char* kTimeFormat = "MM-dd HH:mm";
     static constexpr const char* kSeparator = "   ";
+
+    // ==== The sky clock ===========================================================================
+    // Once per frame the clock picks the sky time (live: the device's universal time; panel time:
+    // the time panel's clock, device local time turned into universal time with the device's own
+    // UTC offset at that instant), turns the star sphere and calls MainUpdate.
+    //
+    // The stars are placed once, at m_StartTime and for the start-up observer, in the sky root's
+    // frame. EarchQuaternion carries those stored positions to where the current observer sees
+    // them at the current sky time _Time + _TimeOffset:
+    //     EarchQuaternion = m_OffsetQuaternion * angleAxis(angle, m_InitEarthAxis)
+    // with angle the sidereal turn since m_StartTime (360.98564736629 degrees per day, the same
+    // sense at every latitude) about the start-up pole axis, and m_OffsetQuaternion the change of
+    // frame from the start-up observer to the current one, both taken at m_StartTime.
+
+    // Universal time at start-up; the turning angle is counted from it.
+    inline static engine::DateTime m_StartTime;
+    // Direction (unit) of right ascension 0 h on the celestial equator for the current observer at
+    // the sky base time of the last SetEarthAxis.
+    inline static engine::Vec3 EarthForward;
+    // EarthAxis and EarthForward as computed at start-up; never changed afterwards.
+    inline static engine::Vec3 m_InitEarthAxis;
+    inline static engine::Vec3 m_InitEarthForward;
+    // Change of frame from the start-up observer to the current observer at m_StartTime.
+    inline static engine::Quat m_OffsetQuaternion;
+    // The sky sphere's rotation for the current frame (the star field's root takes it).
+    inline static engine::Quat EarchQuaternion;
+    // Callbacks without arguments, called in the order added, once per frame right after
+    // EarchQuaternion was updated. Handlers added during the call run from the next frame on.
+    inline static std::vector<std::function<void()>> MainUpdate;
+    // The Moon at start-up, for the start-up observer (source of GetMoonPhase).
+    inline static LunarInfo m_coordinate;
+
+    // Start-up (SystemManager.Start): the place from the preferences "latitude" and "longitude"
+    // (defaults 39.9, 116.38), the axes at universal time now, the per-frame loop (first step one
+    // frame later, ending once AppEntry::Instance is gone), and the Moon for the start-up moment.
+    static void Init();
+    // Recomputes EarthAxis, EarthForward and m_OffsetQuaternion for the current observer.
+    static void SetEarthAxis();
+    // Moves the observer (degrees), stores the place in the preferences and recomputes the axes;
+    // the stars follow in the next frame.
+    static void SetLatLon(float lat, float lon);
+    // The Moon's phase at start-up, whatever the sky time shows now.
+    static MoonPhaseInfo GetMoonPhase();
+    // The phase name of a phase class 0..7 (empty outside).
+    static std::string PhaseName(int phaseClass);
+
+    // The steps of Init and of the per-frame loop, public so that tests drive them without frames.
+    // The place from the preferences.
+    static void InitLatLon();
+    // Radius, _Time = m_StartTime = `utcNow`, _TimeOffset = 0, the start-up axes; identity rotation.
+    static void InitAxis(const engine::DateTime& utcNow);
+    // One frame of the clock: the sky time from the live clock or the time panel, then the rotation.
+    static void UpdateAxis();
+    // EarchQuaternion for the current _Time, _TimeOffset and observer.
+    static void UpdateRotation();
+    // Calls the MainUpdate handlers.
+    static void Update();
+    // The sidereal turn in degrees, reduced to (-360, 360), after `daysSinceStart` days of sky time.
+    static double SkyTurnDegrees(double daysSinceStart);
+    // The time panel's clock (device local time) as universal time, with the device's UTC offset at
+    // that instant.
+    static engine::DateTime PanelTimeToUtc(const engine::DateTime& panelLocal);
+
+private:
+    static void StartUpdate();
 };

@@ -1,0 +1,116 @@
+// The observer and the sky clock: where the observer stands, which time the sky shows, and the
+// rotation that turns the star sphere (built once at start-up) to that time and place.
+//
+// Frames. Stars are placed once, at m_StartTime, for the start-up observer, in the horizon frame of
+// the sky root node (zenith +y, north +z, east +x). For an observer O and a universal time t let
+// M(O, t) carry equatorial directions into O's horizon frame at t. A star's fresh position is
+// M(O, t) e, its stored one M(O0, t0) e, so the sky root's rotation must be
+//
+//     EarchQuaternion = M(O, t) M(O0, t0)^-1
+//                     = M(O, t0) M(O0, t0)^-1  x  turn(axis0, angle(t - t0))
+//                     = m_OffsetQuaternion      x  angleAxis(angle, m_InitEarthAxis)
+//
+// where the turn about the start-up pole axis (the frame the positions are stored in) comes first,
+// and m_OffsetQuaternion is the change of frame between the two observers, both at m_StartTime.
+// The angle is the Earth's turn against the stars: the sidereal rate of the mean sidereal time
+// (Meeus, Astronomical Algorithms, ch. 12), in the same sense at every latitude.
+#include "astro/UtilsAstro.h"
+
+#include <cmath>
+
+#include "astro/TimeManager.h"
+#include "core/Global.h"
+#include "engine/log/Log.h"
+#include "engine/time/TimeZone.h"
+
+namespace {
+
+// Degrees the sky turns per day of sky time: 360.98564736629, held in single precision and widened,
+// exactly as the star positions' sidereal time uses it, so turned and fresh positions keep agreeing
+// over decades (the exact decimal would drift 0.03 degrees from them in ten years).
+constexpr double kSiderealDegreesPerDay = static_cast<double>(360.98564736629f);
+
+// The rotation whose columns are (axis x forward, axis, forward): the equatorial frame (pole along
+// +y, right ascension 0 h along +z) as seen in a horizon frame. `forward` is made exactly
+// perpendicular to `axis` first.
+engine::Quat EquatorialFrame(const engine::Vec3& axis, const engine::Vec3& forward) {
+    const engine::Vec3 up = axis.Normalized();
+    const engine::Vec3 fwd = (forward - up * engine::Dot(forward, up)).Normalized();
+    return engine::Quat::FromBasis(engine::Cross(up, fwd), up, fwd);
+}
+
+// The unit direction of right ascension `raHours`, declination `decDeg` for the current observer
+// at _Time + span.
+engine::Vec3 Direction(float raHours, float decDeg, engine::TimeSpan span) {
+    const engine::Vec2 altAz = UtilsAstro::RaDec2AltAz(raHours, decDeg, span);
+    return UtilsAstro::AltAz2Position(altAz.x, altAz.y).Normalized();
+}
+
+}  // namespace
+
+void UtilsAstro::SetEarthAxis() {
+    EarthAxis = Direction(0, 90, engine::TimeSpan{});
+    EarthForward = Direction(0, 0, engine::TimeSpan{});
+    if (m_InitEarthAxis.LengthSq() == 0 || m_InitEarthForward.LengthSq() == 0) {
+        m_OffsetQuaternion = engine::Quat::Identity();
+        return;
+    }
+    // The new observer's equinox direction at m_StartTime (not at _Time: the time since start-up is
+    // counted by the turning angle alone).
+    const engine::Vec3 startForward = Direction(0, 0, m_StartTime - _Time);
+    m_OffsetQuaternion = (EquatorialFrame(EarthAxis, startForward) *
+                          EquatorialFrame(m_InitEarthAxis, m_InitEarthForward).Inverse())
+                             .Normalized();
+}
+
+void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
+    Radius = Global::SphereRadius;
+    _Time = utcNow;
+    _TimeOffset = engine::TimeSpan{};
+    m_StartTime = _Time;
+    m_InitEarthAxis = engine::Vec3::Zero();
+    m_InitEarthForward = engine::Vec3::Zero();
+    SetEarthAxis();
+    m_InitEarthAxis = EarthAxis;
+    m_InitEarthForward = EarthForward;
+    EarchQuaternion = engine::Quat::Identity();
+}
+
+double UtilsAstro::SkyTurnDegrees(double daysSinceStart) {
+    return std::fmod(kSiderealDegreesPerDay * daysSinceStart, 360.0);
+}
+
+void UtilsAstro::UpdateRotation() {
+    const double days = ((_Time + _TimeOffset) - m_StartTime).TotalDays();
+    const float angle = static_cast<float>(SkyTurnDegrees(days));
+    EarchQuaternion = m_OffsetQuaternion * engine::Quat::AngleAxis(angle, m_InitEarthAxis);
+}
+
+engine::DateTime UtilsAstro::PanelTimeToUtc(const engine::DateTime& panelLocal) {
+    return engine::TimeZone::ToUtc(panelLocal);
+}
+
+void UtilsAstro::Update() {
+    // Handlers may subscribe while the list is walked: walk the count taken at the start.
+    const std::size_t count = MainUpdate.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (MainUpdate[i]) MainUpdate[i]();
+    }
+}
+
+std::string UtilsAstro::PhaseName(int phaseClass) {
+    static const char* const kNames[8] = {"新月", "上弦月初", "上弦月", "盈凸月初",
+                                          "满月", "亏凸月初", "下弦月", "下弦月初"};
+    if (phaseClass < 0 || phaseClass > 7) return {};
+    return kNames[phaseClass];
+}
+
+MoonPhaseInfo UtilsAstro::GetMoonPhase() {
+    MoonPhaseInfo info;
+    info.phase = m_coordinate.phase;
+    info.phaseName = PhaseName(m_coordinate.phaseClass);
+    info.moonRise = m_coordinate.rise;
+    info.moonSet = m_coordinate.set;
+    info.motionText = m_coordinate.aboveHorizon ? "正在上升" : "正在下降";
+    return info;
+}
