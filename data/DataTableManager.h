@@ -51,6 +51,8 @@ public:
     // DataTableError, filing nothing, if the folder is already filed.
     virtual void SetDataTips(const std::string& folder) = 0;
     virtual int Count() const = 0;
+    // Forgets every filed list and starts again with an empty current list.
+    virtual void Reset() = 0;
 };
 
 namespace detail {
@@ -132,6 +134,13 @@ public:
 
     // Writes the current list as a record list (uint16 count, then each record).
     void Serialize(IDynamicPacket& packet) const { packet.Write(*m_dataList); }
+
+    // Forgets every filed list and starts again with an empty current list. For programs that load
+    // more than one container in one process (benchmarks, tools); the app never calls it.
+    void Reset() override {
+        m_dataList = std::make_shared<List>();
+        m_dataDic.clear();
+    }
 
     // A hook for text correction; it calls nothing.
     void CorrectString(const StringFileReader& /*reader*/) {}
