@@ -1,0 +1,57 @@
+#include "engine/net/WebClient.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+void WebRequest::Complete(long status, std::vector<std::uint8_t> body) {
+    if (m_done) return;
+    m_done = true;
+    m_status = status;
+    m_body = std::move(body);
+    if (status >= 400) m_error = "HTTP status " + std::to_string(status);
+}
+
+void WebRequest::Fail(long status, std::string error) {
+    if (m_done) return;
+    m_done = true;
+    m_status = status;
+    m_error = error.empty() ? std::string("request failed") : std::move(error);
+}
+
+bool IsLocalUrl(std::string_view url) {
+    if (url.rfind("file://", 0) == 0) return true;
+    // Anything with a scheme ("http://", "https://", "jar:") is not a plain path.
+    const auto colon = url.find("://");
+    return colon == std::string_view::npos;
+}
+
+std::string LocalPathOf(std::string_view url) {
+    if (url.rfind("file://", 0) == 0) {
+        url.remove_prefix(7);
+        // file://localhost/path and file:///path both name /path.
+        if (url.rfind("localhost/", 0) == 0) url.remove_prefix(9);
+    }
+    return std::string(url);
+}
+
+void CompleteFromLocalFile(WebRequest& request) {
+    const std::string path = LocalPathOf(request.Url());
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
+    if (!in.is_open()) {
+        request.Fail(404, "cannot read local file \"" + path + "\"");
+        return;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        request.Fail(404, "error while reading local file \"" + path + "\"");
+        return;
+    }
+    request.Complete(200, std::move(bytes));
+}
+
+}  // namespace engine
