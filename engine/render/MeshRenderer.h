@@ -86,7 +86,7 @@ public:
     void SetPoints(std::span<const Vec3> points);
     // Moves one point (cheap). An index past the end is logged and ignored.
     void SetPoint(std::size_t index, const Vec3& point);
-    // Appends a point (a growing figure), re-sending only the end of the strip.
+    // Appends a point (a growing figure); the ribbon is rebuilt at the next draw.
     void AddPoint(const Vec3& point);
 
     float StartWidth() const { return m_startWidth; }

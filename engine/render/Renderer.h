@@ -3,8 +3,9 @@
 // then the 2D overlay is drawn over everything. Without a device (headless runs) it does nothing
 // but keep the cameras' screen size.
 //
-// Per camera the pass: clears as the camera asks; draws queues below 2500 front material order with
-// depth writes; then queues from 2500 up, lower first, without depth writes. Renderers that share a
+// Per camera the pass: clears as the camera asks; draws queues below 2500 in queue order with
+// depth writes; then queues from 2500 up, lower first, without depth writes. Queue ties draw in the order
+// their materials were made. Renderers that share a
 // mesh and a material become one instanced draw, however many there are (60,000 star sprites under
 // one rotating parent draw in one call per material).
 //
@@ -25,19 +26,25 @@
 namespace engine {
 
 class Camera;
+class Engine;
 class Material;
 class Mesh;
+class Scene;
 struct ShaderInfo;
 
 class Renderer {
 public:
-    Renderer();
+    // Draws the drawables of `scene` (which must outlive the renderer).
+    explicit Renderer(Scene& scene);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws one frame into `device`; with a null device only updates the cameras' screen size.
     void Render(RenderDevice* device);
+    // Adds a Render hook to `engine` that draws its scene on its platform's Graphics() every frame.
+    // Returns the hook id.
+    int Install(Engine& engine);
 
     // The screen size the cameras use when there is no device (headless runs), pixels.
     void SetScreenSize(Vec2 pixels);
@@ -62,6 +69,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    Scene& m_scene;
     Vec2 m_screenSize{540, 960};
     RenderStats m_stats;
 };

@@ -1,0 +1,64 @@
+// The desktop platform: an SDL2 window (portrait 540 x 960 by default, resizable, high-DPI aware)
+// with the GL ES 3 render device; keys, mouse, touches (SDL finger events), text input and IME
+// composition into engine::Input; frame pacing; looping WAV audio; "goHome" minimises the window.
+// With `offscreen` it draws the same frames without a display (for screenshots).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/app/Platform.h"
+#include "platform/sdl/SdlGraphics.h"
+
+namespace platform {
+
+struct SdlPlatformOptions {
+    SdlGraphicsOptions graphics;
+    // The folder holding Resources/ (audio clips are read from there).
+    std::string assetRoot = "assets";
+};
+
+class SdlPlatform final : public engine::Platform {
+public:
+    // Null (and a log line naming --offscreen when the display is missing) if no window can be made.
+    static std::unique_ptr<SdlPlatform> Create(const SdlPlatformOptions& options);
+    ~SdlPlatform() override;
+
+    void Poll(engine::Input& input) override;
+    double FrameDeltaSeconds() override;
+    double RealtimeSeconds() const override;
+    void Present() override;
+    void PaceFrame() override;
+    void SetFramePacing(int vsyncCount, int targetFps) override;
+    bool ShouldQuit() const override { return m_quit; }
+    bool HasFocus() const override { return m_focus; }
+
+    engine::RuntimePlatform Identity() const override { return engine::RuntimePlatform::Desktop; }
+    int ScreenWidth() const override;
+    int ScreenHeight() const override;
+    float Dpi() const override { return m_dpi; }
+    engine::RenderDevice* Graphics() override { return &m_graphics->Device(); }
+    engine::HostActivity& Host() override;
+    std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
+
+    SdlGraphics& GraphicsContext() { return *m_graphics; }
+
+private:
+    SdlPlatform() = default;
+    engine::Vec2 ToPixels(float windowX, float windowY) const;
+
+    SdlPlatformOptions m_options;
+    std::unique_ptr<SdlGraphics> m_graphics;
+    std::unique_ptr<engine::HostActivity> m_host;
+    std::unordered_map<long long, int> m_fingerIds;
+    int m_nextFinger = 0;
+    bool m_quit = false;
+    bool m_focus = true;
+    float m_dpi = 160.0f;
+    unsigned long long m_startCounter = 0;
+    unsigned long long m_lastFrameCounter = 0;
+    unsigned long long m_frameStartCounter = 0;
+};
+
+}  // namespace platform
