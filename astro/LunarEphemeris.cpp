@@ -225,7 +225,10 @@ LunarInfo LunarEphemeris::Compute(double latitudeDeg, double longitudeDeg, const
                     lo = mid;
                 }
             }
-            const engine::DateTime when = lo + TimeSpan((hi - lo).Ticks() / 2);
+            // The middle of the last bracket, to the nearest whole second.
+            const std::int64_t mid = lo.Ticks() + (hi - lo).Ticks() / 2;
+            const std::int64_t sec = TimeSpan::kTicksPerSecond;
+            const engine::DateTime when = engine::DateTime::FromTicks((mid + sec / 2) / sec * sec);
             (rising ? info.rise : info.set) = when;
         }
         prevHeight = height;
