@@ -29,7 +29,7 @@ double SeparationDeg(const RaDec& a, const RaDec& b) {
 
 std::string FormatRaText(double raDeg) {
     constexpr long long kTenthsPerDay = 24LL * 3600 * 10;
-    long long tenths = std::llround(NormalizeDeg(raDeg) / 15.0 * 36000.0);
+    long long tenths = std::llround(NormalizeDeg(raDeg) / 15.0 * 36000.0 + 1e-6);
     tenths %= kTenthsPerDay;
     const long long h = tenths / 36000, m = (tenths / 600) % 60, s10 = tenths % 600;
     char text[32];
@@ -38,7 +38,9 @@ std::string FormatRaText(double raDeg) {
 }
 
 std::string FormatDecText(double decDeg) {
-    const long long total = std::llround(std::fabs(decDeg) * 3600.0);
+    // The nudge of a millionth of an arcsecond makes a decimal 59.5″, which binary floating point
+    // may hold as 59.4999999…, round up as written.
+    const long long total = std::llround(std::fabs(decDeg) * 3600.0 + 1e-6);
     const bool negative = decDeg < 0 && total > 0;
     const long long d = total / 3600, m = (total / 60) % 60, s = total % 60;
     char text[48];
