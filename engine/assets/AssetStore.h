@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -102,7 +103,7 @@ public:
     }
     template <typename T>
     void CachePut(std::string_view path, std::shared_ptr<T> asset) {
-        m_cache[Key{typeid(T), std::string(path)}] = std::move(asset);
+        m_cache[Key{typeid(T), std::string(path)}] = std::const_pointer_cast<std::remove_const_t<T>>(std::move(asset));
     }
     void ClearCache() { m_cache.clear(); }
 
@@ -116,8 +117,12 @@ private:
         std::size_t operator()(const Key& k) const noexcept;
     };
 
+    struct BuildState;
+    Node* InstantiateAt(Scene& scene, const NodeTemplate& tmpl, std::string_view templatePath, Node* parent,
+                        const Vec3* position, const Quat* rotation);
     Node* Build(Scene& scene, const NodeTemplate& tmpl, Node* parent, int depth, std::string_view templatePath,
-                std::vector<std::pair<Component*, const ComponentTemplate*>>& toConfigure);
+                BuildState& state);
+    void ApplyNodeFields(Node& node, const NodeTemplate& tmpl, std::string_view templatePath, BuildState& state);
 
     std::filesystem::path m_root;
     ComponentRegistry m_registry;

@@ -114,6 +114,7 @@ private:
     bool m_enabledCalled = false;  // OnEnable ran and OnDisable has not yet
     bool m_destroyed = false;
     bool m_pendingStart = false;
+    bool m_awakeQueued = false;
     bool m_pendingDestroy = false;
 };
 

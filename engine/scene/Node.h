@@ -135,15 +135,15 @@ public:
     // ---- components ----
     // Creates a component of type T owned by this node and returns it. Awake and OnEnable run at
     // once when the node is active in the hierarchy (unless the scene holds them back while a
-    // template is built, see Scene::AwakeBatch); Start at the next RunUpdate.
+    // template is built, see Scene::AwakeBatch); Start at the next RunUpdate. Null (with a log line)
+    // on a destroyed node.
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
-        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = owned.get();
-        AttachComponent(std::move(owned), ComponentTypeInfo::Of<T>());
-        return raw;
+        return static_cast<T*>(
+            AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), ComponentTypeInfo::Of<T>()));
     }
     // Attaches a component made elsewhere (the registry); `info` as ComponentTypeInfo::Of<T>().
+    // Returns it, or null (the component is dropped, with a log line) when this node is destroyed.
     Component* AttachComponent(std::unique_ptr<Component> component, const ComponentTypeInfo& info);
 
     // The first component of this node that is a T (exact type or derived), or null.
@@ -207,6 +207,9 @@ private:
     friend class Scene;
     friend class NodeHandle;
     friend class ComponentRef;
+
+    // The stamp a root's m_parentStampSeen holds once its world matrix is computed; 0 means never.
+    static constexpr std::uint32_t kNoParentStamp = 0xFFFFFFFFu;
 
     Node() = default;
     void ResetForReuse();

@@ -111,7 +111,7 @@ public:
     // builds a whole instance, configures it and then wakes it).
     class AwakeBatch {
     public:
-        explicit AwakeBatch(Scene& scene) : m_scene(scene) { ++m_scene.m_awakeBatchDepth; }
+        explicit AwakeBatch(Scene& scene);
         ~AwakeBatch();
         AwakeBatch(const AwakeBatch&) = delete;
         AwakeBatch& operator=(const AwakeBatch&) = delete;
@@ -155,11 +155,13 @@ private:
     void DestroyComponentNow(Component& c, bool detachFromNode);
     void DestroySubtreeNow(Node* node);
     void AfterWalks();
+    void ApplyActiveChanges(const std::vector<Node*>& changed);
+    void EndAwakeBatch();
     void RebuildUpdateList();
     void CollectUpdatables(Node* node);
     void RemoveFromSiblings(Node* node);
     void InsertAmongSiblings(Node* node, Node* parent, std::size_t index);
-    void UpdateBranch(Node* node, bool parentRecomputed);
+    void UpdateBranch(Node* node);
 
     std::vector<std::unique_ptr<Node[]>> m_chunks;
     std::size_t m_usedInLastChunk = kChunkSize;

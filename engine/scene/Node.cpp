@@ -1,0 +1,339 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+// a * b for affine matrices (bottom row 0 0 0 1), column-major: the hot path of the transform pass.
+void MultiplyAffine(const Mat4& a, const Mat4& b, Mat4& out) {
+    const float* A = a.m;
+    const float* B = b.m;
+    float* O = out.m;
+    for (int c = 0; c < 3; ++c) {
+        const float b0 = B[c * 4 + 0], b1 = B[c * 4 + 1], b2 = B[c * 4 + 2];
+        O[c * 4 + 0] = A[0] * b0 + A[4] * b1 + A[8] * b2;
+        O[c * 4 + 1] = A[1] * b0 + A[5] * b1 + A[9] * b2;
+        O[c * 4 + 2] = A[2] * b0 + A[6] * b1 + A[10] * b2;
+        O[c * 4 + 3] = 0.0f;
+    }
+    const float t0 = B[12], t1 = B[13], t2 = B[14];
+    O[12] = A[0] * t0 + A[4] * t1 + A[8] * t2 + A[12];
+    O[13] = A[1] * t0 + A[5] * t1 + A[9] * t2 + A[13];
+    O[14] = A[2] * t0 + A[6] * t1 + A[10] * t2 + A[14];
+    O[15] = 1.0f;
+}
+
+std::uint32_t NextStamp(std::uint32_t stamp) {
+    ++stamp;
+    if (stamp == 0 || stamp == 0xFFFFFFFFu) stamp = 1;  // both are reserved (Node::kNoParentStamp)
+    return stamp;
+}
+
+}  // namespace
+
+Node::~Node() = default;
+
+void Node::ResetForReuse() {
+    m_parent = nullptr;
+    m_name.clear();
+    m_children.clear();
+    m_components.clear();
+    m_localPosition = {};
+    m_localRotation = {};
+    m_localScale = {1, 1, 1};
+    m_local = Mat4{};
+    m_world = Mat4{};
+    m_parentStampSeen = 0;
+    m_localDirty = true;
+    m_branchDirty = true;
+    m_updatableInBranch = 0;
+    m_activeSelf = true;
+    m_activeInHierarchy = true;
+    m_pendingDestroy = false;
+}
+
+Node* Node::Child(std::size_t i) const {
+    if (i >= m_children.size()) {
+        Log::Warning("scene", "Child(" + std::to_string(i) + ") of \"" + m_name + "\": it has " +
+                                  std::to_string(m_children.size()) + " children");
+        return nullptr;
+    }
+    return m_children[i];
+}
+
+std::size_t Node::SiblingIndex() const {
+    const std::vector<Node*>& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    return static_cast<std::size_t>(it - siblings.begin());
+}
+
+void Node::SetSiblingIndex(std::size_t index) {
+    if (!m_alive) return;
+    std::vector<Node*>& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it == siblings.end()) return;
+    siblings.erase(it);
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), this);
+    if (m_updatableInBranch > 0) m_scene->m_updateListDirty = true;
+}
+
+void Node::SetAsLastSibling() {
+    const std::vector<Node*>& siblings = m_parent ? m_parent->m_children : m_scene->m_roots;
+    SetSiblingIndex(siblings.empty() ? 0 : siblings.size() - 1);
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+    for (const Node* n = this; n; n = n->m_parent) {
+        if (n == ancestor) return true;
+    }
+    return false;
+}
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (!m_alive) {
+        Log::Warning("scene", "SetParent on a destroyed node: ignored");
+        return;
+    }
+    if (parent == m_parent) return;
+    if (parent) {
+        if (!parent->m_alive || parent->m_scene != m_scene) {
+            Log::Warning("scene", "SetParent(\"" + m_name + "\"): the new parent is destroyed or of another scene; "
+                                  "the node stays where it is");
+            return;
+        }
+        if (parent->IsChildOf(this)) {
+            Log::Warning("scene", "SetParent(\"" + m_name + "\") under \"" + parent->m_name +
+                                      "\": a node cannot go below itself; the node stays where it is");
+            return;
+        }
+    }
+    Vec3 worldPos, worldScale;
+    Quat worldRot;
+    if (worldPositionStays) {
+        worldPos = Position();
+        worldRot = Rotation();
+        worldScale = LossyScale();
+    }
+
+    m_scene->RemoveFromSiblings(this);
+    m_scene->InsertAmongSiblings(this, parent, parent ? parent->m_children.size() : m_scene->m_roots.size());
+    m_parentStampSeen = 0;
+    MarkLocalChanged();
+
+    if (worldPositionStays) {
+        if (parent) {
+            m_localPosition = parent->InverseTransformPoint(worldPos);
+            m_localRotation = (parent->Rotation().Inverse() * worldRot).Normalized();
+            const Vec3 parentScale = parent->LossyScale();
+            auto keep = [](float world, float parentWorld, float oldLocal) {
+                if (std::fabs(parentWorld) < 1e-12f) return oldLocal;
+                float s = world / parentWorld;
+                return oldLocal < 0 ? -s : s;
+            };
+            m_localScale = {keep(worldScale.x, parentScale.x, m_localScale.x),
+                            keep(worldScale.y, parentScale.y, m_localScale.y),
+                            keep(worldScale.z, parentScale.z, m_localScale.z)};
+        } else {
+            m_localPosition = worldPos;
+            m_localRotation = worldRot;
+            m_localScale = {m_localScale.x < 0 ? -worldScale.x : worldScale.x,
+                            m_localScale.y < 0 ? -worldScale.y : worldScale.y,
+                            m_localScale.z < 0 ? -worldScale.z : worldScale.z};
+        }
+    }
+
+    std::vector<Node*> changed;
+    SetActiveInHierarchyRecursive(parent ? parent->m_activeInHierarchy : true, changed);
+    if (!changed.empty()) m_scene->ApplyActiveChanges(changed);
+}
+
+Node* Node::Find(std::string_view path) const {
+    const Node* current = this;
+    std::size_t start = 0;
+    while (current && start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        std::string_view segment =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (!segment.empty()) {
+            const Node* next = nullptr;
+            for (const Node* child : current->m_children) {
+                if (child->m_name == segment) {
+                    next = child;
+                    break;
+                }
+            }
+            current = next;
+        }
+        if (slash == std::string_view::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Node*>(current);
+}
+
+Node* Node::FindChildByName(std::string_view name) const {
+    const Node* found = nullptr;
+    VisitDepthFirst(true, [&](const Node& n) {
+        if (n.m_name == name) {
+            found = &n;
+            return false;
+        }
+        return true;
+    });
+    return const_cast<Node*>(found);
+}
+
+std::string Node::Path() const {
+    std::vector<const Node*> chain;
+    for (const Node* n = this; n; n = n->m_parent) chain.push_back(n);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) path += '/';
+        path += (*it)->m_name;
+    }
+    return path;
+}
+
+void Node::SetActive(bool active) {
+    if (!m_alive || m_activeSelf == active) return;
+    m_activeSelf = active;
+    std::vector<Node*> changed;
+    SetActiveInHierarchyRecursive(m_parent ? m_parent->m_activeInHierarchy : true, changed);
+    if (!changed.empty()) m_scene->ApplyActiveChanges(changed);
+}
+
+void Node::SetActiveInHierarchyRecursive(bool parentActive, std::vector<Node*>& changed) {
+    const bool now = parentActive && m_activeSelf;
+    if (now == m_activeInHierarchy) return;  // then no descendant changes either
+    m_activeInHierarchy = now;
+    changed.push_back(this);
+    for (Node* child : m_children) child->SetActiveInHierarchyRecursive(now, changed);
+}
+
+void Node::MarkLocalChanged() {
+    m_localDirty = true;
+    m_branchDirty = true;
+    // A branch-dirty node has branch-dirty ancestors, so the walk up stops at the first one.
+    for (Node* p = m_parent; p && !p->m_branchDirty; p = p->m_parent) p->m_branchDirty = true;
+}
+
+void Node::SetLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    MarkLocalChanged();
+}
+
+void Node::SetLocalRotation(const Quat& q) {
+    m_localRotation = q;
+    MarkLocalChanged();
+}
+
+void Node::SetLocalScale(const Vec3& s) {
+    m_localScale = s;
+    MarkLocalChanged();
+}
+
+void Node::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    m_localPosition = p;
+    m_localRotation = q;
+    MarkLocalChanged();
+}
+
+void Node::RefreshWorld() const {
+    if (m_parent) {
+        m_parent->RefreshWorld();
+        if (!m_localDirty && m_parentStampSeen == m_parent->m_worldStamp) return;
+        if (m_localDirty) {
+            m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
+            m_localDirty = false;
+        }
+        MultiplyAffine(m_parent->m_world, m_local, m_world);
+        m_parentStampSeen = m_parent->m_worldStamp;
+    } else {
+        if (!m_localDirty && m_parentStampSeen == kNoParentStamp) return;
+        if (m_localDirty) {
+            m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
+            m_localDirty = false;
+        }
+        m_world = m_local;
+        m_parentStampSeen = kNoParentStamp;
+    }
+    m_worldStamp = NextStamp(m_worldStamp);
+    // Children now see a new parent stamp; the full pass must come down here.
+    m_branchDirty = true;
+}
+
+const Mat4& Node::LocalToWorld() const {
+    RefreshWorld();
+    return m_world;
+}
+
+Vec3 Node::Position() const {
+    const Mat4& w = LocalToWorld();
+    return {w.m[12], w.m[13], w.m[14]};
+}
+
+void Node::SetPosition(const Vec3& p) {
+    m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+    MarkLocalChanged();
+}
+
+Quat Node::Rotation() const {
+    Quat q = m_localRotation;
+    for (const Node* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
+    return q;
+}
+
+void Node::SetRotation(const Quat& q) {
+    m_localRotation = m_parent ? (m_parent->Rotation().Inverse() * q).Normalized() : q;
+    MarkLocalChanged();
+}
+
+void Node::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+Vec3 Node::LossyScale() const {
+    const Mat4& w = LocalToWorld();
+    auto len = [&](int c) {
+        return std::sqrt(w.m[c * 4] * w.m[c * 4] + w.m[c * 4 + 1] * w.m[c * 4 + 1] + w.m[c * 4 + 2] * w.m[c * 4 + 2]);
+    };
+    return {len(0), len(1), len(2)};
+}
+
+void Node::LookAt(const Vec3& target, const Vec3& worldUp) {
+    Vec3 dir = target - Position();
+    if (dir.LengthSq() < kEpsilonSq) return;
+    SetRotation(Quat::LookRotation(dir, worldUp));
+}
+
+void Node::AdjustUpdatableCount(std::int32_t delta) {
+    for (Node* n = this; n; n = n->m_parent) n->m_updatableInBranch += delta;
+}
+
+Component* Node::AttachComponent(std::unique_ptr<Component> component, const ComponentTypeInfo& info) {
+    if (!component) return nullptr;
+    if (!m_alive) {
+        Log::Warning("scene", "AddComponent on a destroyed node: the component is dropped");
+        return nullptr;
+    }
+    Component* c = component.get();
+    c->m_node = this;
+    c->m_info = info;
+    c->m_serial = m_scene->m_nextSerial++;
+    m_components.push_back(std::move(component));
+    m_scene->RegisterComponent(*c);
+    if (m_activeInHierarchy) {
+        Scene::WalkGuard guard(*m_scene);
+        m_scene->ActivateComponent(*c);
+    }
+    return c;
+}
+
+}  // namespace engine
