@@ -78,6 +78,29 @@ bool UtilsAstro::IsVisible(const engine::DateTime& time, PlanetName planetName) 
     return AltAz2Position(altAzDist.x, altAzDist.y).y > 0;
 }
 
+namespace {
+
+// A body's altitude changes by at most cos(latitude) times the rate of its hour angle (the sidereal
+// 15.04 degrees per hour, give or take the body's own motion in right ascension of under 2 degrees a
+// day) plus its motion in declination (under 1 degree a day): 16 degrees per hour bounds both with
+// room to spare. Between two hourly samples whose altitudes add up (in size) to more than this, the
+// body cannot reach the horizon.
+constexpr float kMaxAltitudeChangePerHourDeg = 16.0f;
+
+struct HourSample {
+    float altDeg = 0;
+    bool visible = false;
+};
+
+HourSample SampleBody(const engine::DateTime& time, PlanetName planetName) {
+    PlanetPosData scratch;
+    const engine::Vec3 altAzDist = CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(
+        UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, planetName, time, scratch);
+    return {altAzDist.x, UtilsAstro::AltAz2Position(altAzDist.x, altAzDist.y).y > 0};
+}
+
+}  // namespace
+
 std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const engine::DateTime& currentTime,
                                                                           PlanetName planetName) {
     using engine::TimeSpan;
@@ -86,33 +109,51 @@ std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const 
     const TimeSpan oneSecond(TimeSpan::kTicksPerSecond);
 
     // Hourly pass over +1 h .. +24 h: the last sample is the end of the day itself, so that a change
-    // in the day's last hour is found too.
-    const engine::DateTime end = currentTime + TimeSpan(TimeSpan::kTicksPerDay);
-    const bool initial = IsVisible(currentTime, planetName);
+    // in the day's last hour is found too. samples[k] is the body at currentTime + k hours.
+    constexpr int kHours = 24;
+    HourSample samples[kHours + 1];
+    samples[0] = SampleBody(currentTime, planetName);
+    const bool initial = samples[0].visible;
     std::vector<VisibleChange> hourly;
     bool state = initial;
-    for (engine::DateTime t = currentTime + oneHour; t <= end; t = t + oneHour) {
-        const bool v = IsVisible(t, planetName);
-        if (v != state) {
-            hourly.push_back({t, v});
-            state = v;
+    for (int k = 1; k <= kHours; ++k) {
+        const engine::DateTime t = currentTime + TimeSpan(oneHour.Ticks() * k);
+        samples[k] = SampleBody(t, planetName);
+        if (samples[k].visible != state) {
+            hourly.push_back({t, samples[k].visible});
+            state = samples[k].visible;
         }
     }
 
     // Minute pass up to each hourly change. Every change the hourly pass found is reported: at the
     // minute where the minute pass sees it, or at the hourly sample minus one second when the
     // crossing falls in that last second.
+    //
+    // The minutes of an hour whose two ends lie far from the horizon on the same side all read as
+    // those ends do (see kMaxAltitudeChangePerHourDeg), so that hour is passed over whole: the result
+    // is the same as testing each of its minutes, at a tenth of the cost for a day-long search.
     std::vector<VisibleChange> changes;
     state = initial;
     engine::DateTime start = currentTime;
     for (const VisibleChange& h : hourly) {
         const engine::DateTime t2 = h.Time - oneSecond;
-        for (engine::DateTime m = start; m <= t2; m = m + oneMinute) {
+        for (engine::DateTime m = start; m <= t2;) {
+            const std::int64_t sinceStart = (m - currentTime).Ticks();
+            if (sinceStart % oneHour.Ticks() == 0) {
+                const auto k = static_cast<int>(sinceStart / oneHour.Ticks());
+                if (k < kHours && samples[k].visible == state && samples[k + 1].visible == state &&
+                    std::fabs(samples[k].altDeg) + std::fabs(samples[k + 1].altDeg) > kMaxAltitudeChangePerHourDeg &&
+                    m + oneHour <= t2) {
+                    m = m + oneHour;
+                    continue;
+                }
+            }
             const bool v = IsVisible(m, planetName);
             if (v != state) {
                 changes.push_back({m, v});
                 state = v;
             }
+            m = m + oneMinute;
         }
         const bool v2 = IsVisible(t2, planetName);
         if (v2 != state) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "engine/math/Quat.h"
@@ -257,6 +258,61 @@ TEST_F(SkyFixture, CrossingInTheLastSecondBeforeAnHourlySampleIsKept) {
     ASSERT_FALSE(changes.empty());
     EXPECT_FALSE(changes[0].IsVisible);
     EXPECT_EQ(changes[0].Time, from + TimeSpan::FromHours(5) - TimeSpan::FromSeconds(1));
+}
+
+// The search with every minute tested, as the visibility rows define it: the hourly samples at
+// +1 .. +24 h, then each minute from the previous change up to one second before each hourly change.
+std::vector<UtilsAstro::VisibleChange> EveryMinuteSearch(const DateTime& from, PlanetName body) {
+    const TimeSpan hour = TimeSpan::FromHours(1), minute = TimeSpan::FromMinutes(1), second = TimeSpan::FromSeconds(1);
+    std::vector<UtilsAstro::VisibleChange> hourly, changes;
+    bool state = UtilsAstro::IsVisible(from, body);
+    for (DateTime t = from + hour; t <= from + TimeSpan::FromHours(24); t = t + hour) {
+        if (UtilsAstro::IsVisible(t, body) != state) {
+            state = !state;
+            hourly.push_back({t, state});
+        }
+    }
+    state = UtilsAstro::IsVisible(from, body);
+    DateTime start = from;
+    for (const auto& h : hourly) {
+        const DateTime t2 = h.Time - second;
+        for (DateTime m = start; m <= t2; m = m + minute) {
+            if (UtilsAstro::IsVisible(m, body) != state) {
+                state = !state;
+                changes.push_back({m, state});
+            }
+        }
+        if (UtilsAstro::IsVisible(t2, body) != state) {
+            state = !state;
+            changes.push_back({t2, state});
+        }
+        if (state != h.IsVisible) {
+            state = h.IsVisible;
+            changes.push_back({t2, state});
+        }
+        start = h.Time;
+    }
+    return changes;
+}
+
+TEST_F(SkyFixture, SearchAgreesWithTestingEveryMinute) {
+    // Latitudes up to the polar circles, where the Sun and the planets graze the horizon.
+    for (float lat : {39.9f, -33.9f, 0.0f, 62.0f, 66.5f, 69.65f, -70.0f}) {
+        for (int startHour = 0; startHour < 24 * 200; startHour += 24 * 23 + 7) {
+            const DateTime from = DateTime(2025, 1, 1, 0, 0, 0).AddHours(startHour).AddSeconds(13);
+            PlaceObserver(lat, 116.38f, from);
+            for (int b = 0; b <= 8; ++b) {
+                const auto body = static_cast<PlanetName>(b);
+                const auto fast = UtilsAstro::CheckVisibilityChanges(from, body);
+                const auto slow = EveryMinuteSearch(from, body);
+                ASSERT_EQ(fast.size(), slow.size()) << lat << " " << from.ToIso8601() << " " << PlanetNameText(body);
+                for (std::size_t i = 0; i < fast.size(); ++i) {
+                    EXPECT_EQ(fast[i].Time, slow[i].Time) << lat << " " << from.ToIso8601() << " " << PlanetNameText(body);
+                    EXPECT_EQ(fast[i].IsVisible, slow[i].IsVisible);
+                }
+            }
+        }
+    }
 }
 
 // ---- GetPlantsIntersectionTime on two device zones ---------------------------------------------

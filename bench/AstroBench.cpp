@@ -1,0 +1,55 @@
+// Astronomy benchmarks: the search list's visibility row of one planet (the planets function
+// evaluated up to about 1,470 times) and the solar system's per-frame positions of all ten bodies.
+#include <benchmark/benchmark.h>
+
+#include "astro/CelestialCoordinates.h"
+#include "astro/UtilsAstro.h"
+#include "bench/BenchSupport.h"
+#include "core/Global.h"
+
+namespace {
+
+using engine::DateTime;
+using engine::TimeSpan;
+
+// Beijing, a moment shortly before Jupiter rises: the coming day holds its rising, its setting and
+// its next rising almost 24 hours later, so the minute pass walks nearly the whole day (the costly
+// case of a row).
+DateTime WorstCaseStart() {
+    UtilsAstro::m_Latitude = 39.9f;
+    UtilsAstro::m_Longitude = 116.38f;
+    DateTime t(2025, 1, 15, 21, 0, 0);
+    while (!UtilsAstro::IsVisible(t, PlanetName::JUPITER)) t = t + TimeSpan(TimeSpan::kTicksPerMinute);
+    return t - TimeSpan(2 * TimeSpan::kTicksPerMinute);
+}
+
+void BM_GetPlantsIntersectionTime(benchmark::State& state) {
+    UtilsAstro::_Time = WorstCaseStart();
+    for (auto _ : state) {
+        auto texts = UtilsAstro::GetPlantsIntersectionTime(PlanetName::JUPITER);
+        benchmark::DoNotOptimize(texts);
+    }
+    state.counters["changes"] =
+        static_cast<double>(UtilsAstro::CheckVisibilityChanges(UtilsAstro::_Time, PlanetName::JUPITER).size());
+}
+BENCHMARK(BM_GetPlantsIntersectionTime)->Unit(benchmark::kMillisecond);
+QUORVIA_TIME_BUDGET("BM_GetPlantsIntersectionTime", "GetPlantsIntersectionTime one planet", "ms", 0.5);
+
+void BM_PositionsOfTenBodies(benchmark::State& state) {
+    DateTime t(2025, 3, 1, 12, 0, 0);
+    const TimeSpan frame(TimeSpan::kTicksPerSecond / 60);
+    for (auto _ : state) {
+        PlanetPosData pos[10];
+        for (int i = 0; i <= 8; ++i) {
+            CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(116.38, 39.9, static_cast<PlanetName>(i), t,
+                                                                        pos[i]);
+        }
+        CelestialCoordinates::CalculateHorizontalCoordinatesMoon(116.38, 39.9, t, pos[9]);
+        benchmark::DoNotOptimize(pos);
+        t = t + frame;
+    }
+}
+BENCHMARK(BM_PositionsOfTenBodies)->Unit(benchmark::kMicrosecond);
+QUORVIA_TIME_BUDGET("BM_PositionsOfTenBodies", "positions of ten bodies", "us", 20);
+
+}  // namespace
