@@ -1,0 +1,303 @@
+// Frames drawn offscreen and probed at the pixels that the camera maths predicts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Font.h"
+#include "engine/text/TextLayout.h"
+#include "platform/sdl/SdlGraphics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgba {
+    int r, g, b;
+};
+
+class RenderChecks : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Log::SetEcho(false);
+        platform::SdlGraphicsOptions o;
+        o.width = kWidth;
+        o.height = kHeight;
+        o.offscreen = true;
+        s_graphics = platform::SdlGraphics::Create(o).release();
+    }
+    static void TearDownTestSuite() {
+        delete s_graphics;
+        s_graphics = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(s_graphics, nullptr) << "no offscreen GL ES 3 context";
+        m_scene = std::make_unique<Scene>();
+        m_renderer = std::make_unique<Renderer>(*m_scene);
+        Node* camNode = m_scene->CreateNode("Camera");
+        m_camera = camNode->AddComponent<Camera>();
+        m_camera->SetBackgroundColor({0, 0, 0, 1});
+        m_camera->SetClipPlanes(0.3f, 2000.0f);
+    }
+    void TearDown() override {
+        m_renderer->ReleaseDevice(&Device());
+        m_renderer.reset();
+        m_scene.reset();
+    }
+
+    RenderDevice& Device() { return s_graphics->Device(); }
+
+    void Draw() {
+        m_renderer->Render(&Device());
+        ASSERT_TRUE(Device().ReadPixels(m_pixels, m_w, m_h));
+    }
+    // The pixel at (x, y) from the bottom-left corner.
+    Rgba Pixel(int x, int y) const {
+        const int row = m_h - 1 - y;
+        const std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(row) * m_w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    Rgba PixelAt(Vec3 screen) const {
+        return Pixel(static_cast<int>(std::floor(screen.x)), static_cast<int>(std::floor(screen.y)));
+    }
+
+    MeshRenderer* AddQuad(const char* name, Vec3 position, float size, std::shared_ptr<Material> material,
+                          Node* parent = nullptr) {
+        Node* n = m_scene->CreateNode(name, parent);
+        n->SetPosition(position);
+        n->SetLocalScale({size, size, size});
+        auto* r = n->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+    static std::shared_ptr<Material> Flat(const Color& c, int queue = 2000) {
+        auto m = Material::Create("Unlit/Color");
+        m->SetColor("_Color", c);
+        m->SetRenderQueue(queue);
+        return m;
+    }
+
+    static platform::SdlGraphics* s_graphics;
+    std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Renderer> m_renderer;
+    Camera* m_camera = nullptr;
+    std::vector<std::uint8_t> m_pixels;
+    int m_w = 0, m_h = 0;
+};
+
+platform::SdlGraphics* RenderChecks::s_graphics = nullptr;
+
+TEST_F(RenderChecks, QuadLandsOnThePixelWorldToScreenPointPredicts) {
+    struct Case {
+        Vec3 direction;
+        float fovDeg;
+        Vec3 cameraEuler;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 60, {0, 0, 0}},       {{0.3f, 0.2f, 1}, 60, {0, 0, 0}},
+        {{-0.4f, -0.1f, 1}, 40, {0, 0, 0}}, {{1, 0.2f, 0.1f}, 50, {0, 80, 0}},
+        {{0.2f, 1, 0.3f}, 70, {-70, 20, 0}},
+    };
+    Node* quadNode = AddQuad("Quad", {}, 3.0f, Flat({1, 0.2f, 0.1f}))->GetNode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.direction.x << "," << c.direction.y << ","
+                                        << c.direction.z);
+        m_camera->SetFieldOfView(c.fovDeg);
+        m_camera->GetNode()->SetRotation(Quat::Euler(c.cameraEuler));
+        const Vec3 at = c.direction.Normalized() * 300.0f;
+        quadNode->SetPosition(at);
+        quadNode->SetRotation(m_camera->GetNode()->Rotation());  // face the camera
+        Draw();
+        const Vec3 screen = m_camera->WorldToScreenPoint(at);
+        ASSERT_GT(screen.z, 0);
+        const Rgba hit = PixelAt(screen);
+        EXPECT_GT(hit.r, 200);
+        EXPECT_LT(hit.g, 100);
+        // A few pixels beyond the quad's predicted half-size there is only sky.
+        const float half = 1.5f * m_camera->Projection().PixelsPerUnitAt(screen.z);
+        const Vec3 beside{screen.x + half + 4, screen.y, screen.z};
+        if (beside.x < kWidth) {
+            EXPECT_LT(PixelAt(beside).r, 30);
+        }
+    }
+}
+
+TEST_F(RenderChecks, RenderQueueDecidesWhichOfTwoOverlappingQuadsShows) {
+    struct Case {
+        int redQueue;
+        int greenQueue;
+        bool redOnTop;
+    };
+    for (const Case& c : {Case{3000, 3100, false}, Case{3100, 3000, true}, Case{2000, 2600, false}}) {
+        SCOPED_TRACE(testing::Message() << "red " << c.redQueue << ", green " << c.greenQueue);
+        m_scene = std::make_unique<Scene>();
+        m_renderer = std::make_unique<Renderer>(*m_scene);
+        m_camera = m_scene->CreateNode("Camera")->AddComponent<Camera>();
+        // The red quad is nearer, so depth alone would put it in front: the queue must decide.
+        AddQuad("Red", {0, 0, 50}, 20, Flat({1, 0, 0}, c.redQueue));
+        AddQuad("Green", {0, 0, 60}, 30, Flat({0, 1, 0}, c.greenQueue));
+        Draw();
+        const Rgba centre = Pixel(kWidth / 2, kHeight / 2);
+        if (c.redOnTop || c.redQueue < 2500) {
+            // An opaque red quad writes depth, so a later transparent green one behind it stays hidden.
+            EXPECT_GT(centre.r, 200);
+            EXPECT_LT(centre.g, 50);
+        } else {
+            EXPECT_GT(centre.g, 200);
+            EXPECT_LT(centre.r, 50);
+        }
+    }
+}
+
+TEST_F(RenderChecks, AlphaZeroHidesAndHalfAlphaBlends) {
+    auto hidden = Flat({1, 1, 1}, 3000);
+    hidden->SetFloat("_Alpha", 0.0f);
+    auto half = Flat({1, 1, 1}, 3000);
+    half->SetFloat("_Alpha", 0.5f);
+    AddQuad("Hidden", {-10, 0, 50}, 10, hidden);
+    AddQuad("Half", {10, 0, 50}, 10, half);
+    Draw();
+    const Vec3 left = m_camera->WorldToScreenPoint({-10, 0, 50});
+    const Vec3 right = m_camera->WorldToScreenPoint({10, 0, 50});
+    EXPECT_LT(PixelAt(left).r, 5);
+    EXPECT_NEAR(PixelAt(right).r, 128, 8);
+}
+
+TEST_F(RenderChecks, LineWidthInPixelsFollowsWorldWidthAndFieldOfView) {
+    struct Case {
+        float widthWorld;
+        float depth;
+        float fovDeg;
+    };
+    Node* n = m_scene->CreateNode("Line");
+    auto* line = n->AddComponent<LineStrip>();
+    line->SetColor({0, 1, 1});
+    for (const Case& c : {Case{4, 100, 60}, Case{4, 100, 30}, Case{10, 400, 45}, Case{2, 50, 90}}) {
+        SCOPED_TRACE(testing::Message() << "width " << c.widthWorld << " at " << c.depth << ", fov " << c.fovDeg);
+        const Vec3 pts[] = {{-500, 0, c.depth}, {0, 0, c.depth}, {500, 0, c.depth}};
+        line->SetPoints(pts);
+        line->SetWidth(c.widthWorld, c.widthWorld);
+        m_camera->SetFieldOfView(c.fovDeg);
+        Draw();
+        int lit = 0;
+        for (int y = 0; y < kHeight; ++y) lit += Pixel(kWidth / 2, y).g > 128 ? 1 : 0;
+        const float expected = c.widthWorld * kHeight / (2.0f * c.depth * std::tan(c.fovDeg * kDeg2Rad / 2));
+        EXPECT_NEAR(lit, expected, 1.5);
+    }
+}
+
+TEST_F(RenderChecks, MovingOnePointOfALineStripMovesTheDrawnLine) {
+    Node* n = m_scene->CreateNode("Line");
+    auto* line = n->AddComponent<LineStrip>();
+    line->SetColor({1, 1, 0});
+    line->SetWidth(2, 2);
+    const Vec3 pts[] = {{-30, 0, 100}, {0, 0, 100}, {30, 0, 100}};
+    line->SetPoints(pts);
+    Draw();
+    line->SetPoint(2, {30, 30, 100});
+    Draw();
+    const Vec3 raised = m_camera->WorldToScreenPoint({25, 25, 100});
+    const Vec3 old = m_camera->WorldToScreenPoint({25, 0, 100});
+    EXPECT_GT(PixelAt(raised).g, 128);
+    EXPECT_LT(PixelAt(old).g, 30);
+}
+
+TEST_F(RenderChecks, TurningTheParentTurnsItsSprites) {
+    Node* parent = m_scene->CreateNode("Stars");
+    auto glow = Material::Create("Sprite/Glow");
+    for (int i = 0; i < 3; ++i) AddQuad("Star", {0, 0, 100}, 6, glow, parent);
+    parent->SetRotation(Quat::AngleAxis(15, Vec3::Up()));
+    Draw();
+    const Vec3 where = m_camera->WorldToScreenPoint(Quat::AngleAxis(15, Vec3::Up()) * Vec3{0, 0, 100});
+    EXPECT_GT(PixelAt(where).r, 200);
+    EXPECT_LT(Pixel(kWidth / 2, kHeight / 2).r, 20);
+    EXPECT_EQ(m_renderer->LastStats().drawCalls, 1u);
+    EXPECT_EQ(m_renderer->LastStats().instances, 3u);
+}
+
+TEST_F(RenderChecks, RuntimeTextureShowsAfterApply) {
+    auto tex = Texture::Create(512, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 512; ++x) tex->SetPixel(x, y, x < 256 ? Color{1, 0, 0} : Color{0, 0, 1});
+    }
+    tex->Apply();
+    auto mat = Material::Create("Unlit/Texture");
+    mat->SetTexture("_Texture", tex);
+    Node* n = AddQuad("Picture", {0, 0, 10}, 1, mat)->GetNode();
+    n->SetLocalScale({20, 10, 1});
+    Draw();
+    const Vec3 left = m_camera->WorldToScreenPoint({-5, 0, 10});
+    const Vec3 right = m_camera->WorldToScreenPoint({5, 0, 10});
+    EXPECT_GT(PixelAt(left).r, 200);
+    EXPECT_GT(PixelAt(right).b, 200);
+    // Changing pixels shows only after Apply.
+    tex->Fill({0, 1, 0});
+    Draw();
+    EXPECT_GT(PixelAt(left).r, 200);
+    tex->Apply();
+    Draw();
+    EXPECT_GT(PixelAt(left).g, 200);
+}
+
+TEST_F(RenderChecks, LitSphereShowsAPhaseTowardItsLight) {
+    Node* sun = m_scene->CreateNode("DLight");
+    sun->SetRotation(Quat::LookRotation({-1, 0, 0}));  // light travels toward -x: it comes from +x
+    sun->AddComponent<DirectionalLight>();
+    auto lit = Material::Create("Lit/Diffuse");
+    lit->SetColor("_Color", {0.9f, 0.9f, 0.9f});
+    auto* moon = AddQuad("Moon", {0, 0, 30}, 10, lit);
+    moon->SetMesh(Mesh::SharedSphere());
+    Draw();
+    const Vec3 litSide = m_camera->WorldToScreenPoint({4, 0, 27});
+    const Vec3 darkSide = m_camera->WorldToScreenPoint({-4, 0, 27});
+    EXPECT_GT(PixelAt(litSide).r, 120);
+    EXPECT_LT(PixelAt(darkSide).r, 30);
+}
+
+TEST_F(RenderChecks, ChineseTextRendersNonEmptyGlyphs) {
+    if (Font::Default()->IsBuiltin()) GTEST_SKIP() << "the WenQuanYi font is not installed";
+    TextStyle style;
+    style.sizePx = 48;
+    style.color = {1, 1, 1};
+    m_renderer->AddOverlayPainter([&](OverlayDrawList& list, Vec2) {
+        list.AddText("恒星", style, {20, 100, 280, 80});
+    });
+    Draw();
+    int lit = 0;
+    for (int y = 100; y < 180; ++y) {
+        for (int x = 20; x < 300; ++x) lit += Pixel(x, y).r > 128 ? 1 : 0;
+    }
+    EXPECT_GT(lit, 300);  // two strokes-rich characters at 48 px
+    int outside = 0;
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < kWidth; ++x) outside += Pixel(x, y).r > 128 ? 1 : 0;
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(RenderChecks, ScreenshotWritesAPngOfTheFrame) {
+    AddQuad("Quad", {0, 0, 10}, 2, Flat({1, 1, 1}));
+    Draw();
+    const auto path = std::filesystem::temp_directory_path() / "quorvia-render-check.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(Renderer::SaveScreenshot(Device(), path.string()));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
+    EXPECT_FALSE(Renderer::SaveScreenshot(Device(), "/nonexistent-folder/x.png"));
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/x.png.part"));
+}
+
+}  // namespace
