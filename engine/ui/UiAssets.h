@@ -1,0 +1,22 @@
+// Pictures for widgets from the asset store: textures and sprites by resource path ("UI/icon",
+// "SerchIcon/star"), cached in the store. A missing picture gives null and the store's log line.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace engine {
+
+class AssetContext;
+class AssetStore;
+class Sprite;
+class Texture;
+
+std::shared_ptr<Texture> LoadUiTexture(AssetStore& assets, std::string_view path);
+// A sprite over the whole picture, pivot at its centre.
+std::shared_ptr<Sprite> LoadSprite(AssetStore& assets, std::string_view path);
+
+std::shared_ptr<Texture> LoadUiTexture(AssetContext& context, std::string_view path);
+std::shared_ptr<Sprite> LoadSprite(AssetContext& context, std::string_view path);
+
+}  // namespace engine
