@@ -130,8 +130,8 @@ std::shared_ptr<const NodeTemplate> AssetStore::LoadTemplate(std::string_view te
     return tmpl;
 }
 
-std::shared_ptr<const Image> AssetStore::LoadImage(std::string_view resourcePath) {
-    if (auto cached = CacheGet<const Image>(resourcePath)) return cached;
+std::shared_ptr<const ImageData> AssetStore::LoadImage(std::string_view resourcePath) {
+    if (auto cached = CacheGet<const ImageData>(resourcePath)) return cached;
     std::optional<std::vector<std::uint8_t>> bytes;
     fs::path file;
     for (std::string_view ext : {".png", ".jpg"}) {
@@ -145,13 +145,13 @@ std::shared_ptr<const Image> AssetStore::LoadImage(std::string_view resourcePath
         return nullptr;
     }
     std::string error;
-    auto image = Image::Decode(*bytes, &error);
+    auto image = ImageData::Decode(*bytes, &error);
     if (!image) {
         Log::Error("assets", "picture \"" + file.string() + "\" cannot be decoded: " + error);
         return nullptr;
     }
-    auto shared = std::make_shared<const Image>(std::move(*image));
-    CachePut<const Image>(resourcePath, shared);
+    auto shared = std::make_shared<const ImageData>(std::move(*image));
+    CachePut<const ImageData>(resourcePath, shared);
     return shared;
 }
 

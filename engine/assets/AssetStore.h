@@ -29,7 +29,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/Image.h"
+#include "engine/assets/ImageData.h"
 #include "engine/assets/NodeTemplate.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -76,7 +76,7 @@ public:
 
     // The picture Resources/<resourcePath>.png (or .jpg), decoded to RGBA8; null and one log line
     // when missing or undecodable. Cached.
-    std::shared_ptr<const Image> LoadImage(std::string_view resourcePath);
+    std::shared_ptr<const ImageData> LoadImage(std::string_view resourcePath);
 
     // Builds the template's nodes in `scene`: the instance root goes under `parent` (a root when
     // null) at world `position` and `rotation`, keeping the template root's scale. Components are made

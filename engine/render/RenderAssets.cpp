@@ -32,7 +32,7 @@ bool ReadColor(const nlohmann::json& v, Color& out) {
 
 std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath) {
     if (auto cached = assets.CacheGet<Texture>(resourcePath)) return cached;
-    std::shared_ptr<const Image> image = assets.LoadImage(resourcePath);
+    std::shared_ptr<const ImageData> image = assets.LoadImage(resourcePath);
     if (!image || image->Empty()) return nullptr;
     auto tex = Texture::FromImageRows(image->width, image->height, image->pixels,
                                       {TextureFilter::LinearMipmap, TextureWrap::Clamp});

@@ -9,7 +9,7 @@ namespace engine {
 
 std::shared_ptr<Texture> LoadUiTexture(AssetStore& assets, std::string_view path) {
     if (auto cached = assets.CacheGet<Texture>(path)) return cached;
-    std::shared_ptr<const Image> image = assets.LoadImage(path);
+    std::shared_ptr<const ImageData> image = assets.LoadImage(path);
     if (!image || image->Empty()) return nullptr;
     auto tex = Texture::FromImageRows(image->width, image->height, image->pixels);
     if (tex) assets.CachePut<Texture>(path, tex);

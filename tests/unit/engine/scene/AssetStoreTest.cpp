@@ -41,7 +41,7 @@ public:
 
     float speed = 0;
     Node* target = nullptr;
-    std::shared_ptr<const Image> picture;
+    std::shared_ptr<const ImageData> picture;
     Vec3 sawPositionAtConfigure;
     Vec3 awakePosition;
 };
@@ -247,7 +247,7 @@ TEST_F(AssetStoreTest, DerivedAssetCacheIsKeyedByTypeAndPath) {
     store.CachePut<Texture>("Nebula/M31", t);
     EXPECT_EQ(store.CacheGet<Texture>("Nebula/M31"), t);
     EXPECT_EQ(store.CacheGet<Texture>("Nebula/M32"), nullptr);
-    EXPECT_EQ(store.CacheGet<Image>("Nebula/M31"), nullptr);
+    EXPECT_EQ(store.CacheGet<ImageData>("Nebula/M31"), nullptr);
     store.ClearCache();
     EXPECT_EQ(store.CacheGet<Texture>("Nebula/M31"), nullptr);
 }

@@ -1,4 +1,4 @@
-// A decoded picture: RGBA8 pixels, rows top first (as image files store them; the renderer's
+// ImageData: a decoded picture: RGBA8 pixels, rows top first (as image files store them; the renderer's
 // Texture::FromImageRows takes them as they are).
 #pragma once
 
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-struct Image {
+struct ImageData {
     int width = 0;
     int height = 0;
     // width * height * 4 bytes: red, green, blue, alpha per pixel; row 0 is the top row.
@@ -22,7 +22,7 @@ struct Image {
 
     // Decodes a PNG (or any format stb_image reads: JPEG, BMP, TGA) from memory into RGBA8.
     // Damaged or unknown data: nullopt, and `error` (when given) says why.
-    static std::optional<Image> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+    static std::optional<ImageData> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/assets/Image.h"
+#include "engine/assets/ImageData.h"
 
 #include <cassert>
 #include <climits>
@@ -13,12 +13,12 @@
 
 namespace engine {
 
-const std::uint8_t* Image::PixelAt(int x, int y) const {
+const std::uint8_t* ImageData::PixelAt(int x, int y) const {
     assert(x >= 0 && y >= 0 && x < width && y < height);
     return pixels.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
 }
 
-std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
+std::optional<ImageData> ImageData::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         if (error) *error = bytes.empty() ? "no data" : "too large";
         return std::nullopt;
@@ -29,7 +29,7 @@ std::optional<Image> Image::Decode(std::span<const std::uint8_t> bytes, std::str
         if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "cannot decode";
         return std::nullopt;
     }
-    Image image;
+    ImageData image;
     image.width = w;
     image.height = h;
     const std::size_t size = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
