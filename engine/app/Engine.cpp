@@ -31,7 +31,6 @@ const char* StageName(FrameStage s) {
 
 Engine::Engine(Platform& platform, EngineOptions options)
     : m_platform(&platform),
-      m_previous(g_current),
       m_input(std::make_unique<Input>()),
       m_tasks(std::make_unique<TaskScheduler>()),
       m_tweens(std::make_unique<TweenRunner>()),
@@ -50,7 +49,7 @@ Engine::~Engine() {
     m_tweens->Clear();
     m_scene.reset();
     m_platform->Prefs().Save();
-    if (g_current == this) g_current = m_previous;
+    if (g_current == this) g_current = nullptr;
 }
 
 Engine* Engine::Current() { return g_current; }
@@ -86,7 +85,6 @@ void Engine::RunHooks(FrameStage stage) {
 }
 
 void Engine::RunFrame() {
-    Engine* outer = g_current;
     g_current = this;
 
     m_platform->Poll(*m_input);
@@ -110,7 +108,6 @@ void Engine::RunFrame() {
     m_platform->PaceFrame();
 
     std::erase_if(m_hooks, [](const Hook& h) { return h.removed; });
-    g_current = outer;
 }
 
 int Engine::Run() {

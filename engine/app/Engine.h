@@ -17,8 +17,9 @@
 //   12. platform Present, then frame pacing
 // An exception escaping a hook is logged with the hook's name and the frame goes on.
 //
-// Engine::Current() is the one engine-wide pointer: the running engine (the last constructed that is
-// still alive), which task waits and tweens use to find their scheduler. Main thread only.
+// Engine::Current() is the one engine-wide pointer: the running engine (the one constructed or run
+// last; null once it is destroyed), which task waits and tweens use to find their scheduler. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -90,7 +91,6 @@ private:
     void RunHooks(FrameStage stage);
 
     Platform* m_platform;
-    Engine* m_previous;
     std::unique_ptr<Input> m_input;
     std::unique_ptr<TaskScheduler> m_tasks;
     std::unique_ptr<TweenRunner> m_tweens;

@@ -66,6 +66,7 @@ float Preferences::GetFloat(const std::string& key, float defaultValue) const {
     auto it = m_values.find(key);
     if (it == m_values.end()) return defaultValue;
     if (auto* f = std::get_if<float>(&it->second)) return *f;
+    if (auto* i = std::get_if<int>(&it->second)) return static_cast<float>(*i);
     return defaultValue;
 }
 

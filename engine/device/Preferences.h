@@ -1,6 +1,7 @@
 // The key-value preference store (floats, ints and strings), kept across runs by the platform.
 //
-// A Get of a key that is absent, or stored with another type, returns the given default. A Set
+// A Get of a key that is absent, or stored with another type, returns the given default (except that
+// GetFloat reads an int value as a float). A Set
 // replaces the value (and its type). Save writes the store to its medium now; stores also save on
 // their own when the engine stops. Main thread only.
 #pragma once

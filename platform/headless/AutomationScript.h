@@ -1,0 +1,78 @@
+// The automation driver: runs a JSON-lines script against an engine on the headless platform.
+// The command set and the dump format are documented in docs/automation.md.
+//
+// A script is checked whole before anything runs: a line that is not a JSON object, names an unknown
+// command or lacks a field of the right type stops the run with "line N: ..." and a non-zero result,
+// and no command of the script runs. Blank lines and lines starting with '#' or "//" are skipped.
+//
+// Commands run in order. Settings (dt, clock, platform, screen, sensors, location, permission, prefs,
+// http) apply at once; input (touch, key, text, scroll, mouse) is queued for the next frame; gestures
+// (tap, drag, pinch) queue their events and run the frames they span; frames and seconds run frames.
+// The start scene is loaded just before the first frame runs (so prefs and platform set before it
+// are what start-up sees). Script coordinates are pixels from the top-left corner; the driver turns
+// them into the engine's bottom-left pixels (y' = screen height - y).
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class HeadlessPlatform;
+class Input;
+
+class AutomationScript {
+public:
+    struct Command {
+        int line = 0;
+        nlohmann::json json;
+    };
+
+    // Exit codes of Run.
+    static constexpr int kOk = 0;
+    static constexpr int kMalformed = 2;  // a line could not be parsed or checked
+    static constexpr int kFailed = 3;     // a command could not be carried out (e.g. a dump path)
+
+    AutomationScript(Engine& engine, HeadlessPlatform& platform, std::function<void(Engine&)> loadStartScene);
+
+    // Parses and checks a whole script. False with Error() = "line N: ..." for the first bad line.
+    bool Parse(std::istream& in, std::vector<Command>& out);
+    // Parse then Execute; returns an exit code. Errors are also written to stderr with the script name.
+    int RunText(const std::string& text, const std::string& scriptName = "script");
+    int RunFile(const std::string& path);
+    int Execute(const std::vector<Command>& commands);
+
+    // Runs n frames (loading the start scene first if it was not yet).
+    void RunFrames(int n);
+    // The dump as the "dump" command writes it.
+    nlohmann::json BuildDump(const std::string& nodeFilter) const;
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    using Event = std::function<void(Input&)>;
+
+    bool Check(const nlohmann::json& cmd, std::string& why) const;
+    bool Apply(const Command& c);
+    void Schedule(std::size_t framesFromNow, Event event);
+    float ToEngineY(double scriptY) const;
+    void EnsureStarted();
+
+    Engine& m_engine;
+    HeadlessPlatform& m_platform;
+    std::function<void(Engine&)> m_loadStartScene;
+    bool m_started = false;
+    std::deque<std::vector<Event>> m_future;  // [0] = events of the next frame
+    std::string m_error;
+};
+
+// Whether a node path matches a filter: segments split by '/', '*' and '?' match within a segment,
+// a segment "**" matches any number of segments. "Planets/*" matches "Planets/Sun", not "Planets".
+bool MatchNodePath(std::string_view filter, std::string_view path);
+
+}  // namespace engine
