@@ -83,17 +83,21 @@ std::string Global::FormatNumber(double value, std::string_view fmt) {
     }
     auto units = static_cast<long long>(scaled);
     auto scaleInt = static_cast<long long>(scale);
-    long long whole = units / scaleInt;
-    long long frac = units % scaleInt;
-    std::string text = whole == 0 && intDigits == 0 ? std::string() : std::to_string(whole);
-    while (static_cast<int>(text.size()) < intDigits) text.insert(text.begin(), '0');
+    const long long whole = units / scaleInt;
+    const long long frac = units % scaleInt;
+    // Built by appending only (GCC 12 misreports inserts at the front of a string at -O3).
+    const std::string wholeDigits = whole == 0 && intDigits == 0 ? std::string() : std::to_string(whole);
+    std::string text;
+    if (negative && units != 0) text += '-';
+    if (static_cast<int>(wholeDigits.size()) < intDigits) text.append(intDigits - wholeDigits.size(), '0');
+    text += wholeDigits;
+    if (wholeDigits.empty() && intDigits == 0 && decimals == 0) text += '0';
     if (decimals > 0) {
-        std::string fracText = std::to_string(frac);
-        while (static_cast<int>(fracText.size()) < decimals) fracText.insert(fracText.begin(), '0');
-        text += "." + fracText;
+        const std::string fracDigits = std::to_string(frac);
+        text += '.';
+        text.append(static_cast<std::size_t>(decimals) - fracDigits.size(), '0');
+        text += fracDigits;
     }
-    if (text.empty()) text = "0";
-    if (negative && units != 0) text.insert(text.begin(), '-');
     return text;
 }
 
@@ -103,7 +107,14 @@ std::string Global::FloatToAngleString(float v, bool hasAddSign, std::string_vie
     const float mf = (v - static_cast<float>(d)) * 60.0f;
     const int m = static_cast<int>(mf);
     const float s = std::fabs((mf - static_cast<float>(m)) * 60.0f);
-    return prefix + IntText(d) + "\u00B0 " + IntText(std::abs(m)) + "' " + FormatNumber(s, fmt) + "\"";
+    std::string text = prefix;
+    text += IntText(d);
+    text += "\u00B0 ";
+    text += IntText(std::abs(m));
+    text += "' ";
+    text += FormatNumber(s, fmt);
+    text += '"';
+    return text;
 }
 
 std::string Global::RaDecToString(float ra, float dec) {
@@ -116,8 +127,20 @@ std::string Global::RaDecToString(float ra, float dec) {
     const float dmf = (dec - static_cast<float>(d)) * 60.0f;
     const int dm = static_cast<int>(dmf);
     const float ds = std::fabs((dmf - static_cast<float>(dm)) * 60.0f);
-    return IntText(h) + "h " + IntText(m) + "m " + IntText(s) + "s    " + prefix + IntText(d) + "\u00B0 " +
-           IntText(std::abs(dm)) + "' " + FormatNumber(ds, "0.00") + "\"";
+    std::string text = IntText(h);
+    text += "h ";
+    text += IntText(m);
+    text += "m ";
+    text += IntText(s);
+    text += "s    ";
+    text += prefix;
+    text += IntText(d);
+    text += "\u00B0 ";
+    text += IntText(std::abs(dm));
+    text += "' ";
+    text += FormatNumber(ds, "0.00");
+    text += '"';
+    return text;
 }
 
 std::string Global::getHourAngle(double ha) {
@@ -126,7 +149,13 @@ std::string Global::getHourAngle(double ha) {
     const double mf = (x - static_cast<double>(h)) * 60.0;
     const auto m = static_cast<long long>(mf);
     const auto s = static_cast<float>((mf - static_cast<double>(m)) * 60.0);
-    return IntText(h) + "h " + IntText(m) + "m " + FormatNumber(s, "0.0") + "s";
+    std::string text = IntText(h);
+    text += "h ";
+    text += IntText(m);
+    text += "m ";
+    text += FormatNumber(s, "0.0");
+    text += 's';
+    return text;
 }
 
 AzAltHa Global::GetAzAltHa(double _longitude, double _latitude, double _ra, double _dec,
@@ -151,7 +180,9 @@ AzAltHa Global::GetAzAltHa(double _longitude, double _latitude, double _ra, doub
     }
     double H = theta - 15.0 * _ra;
     if (H < 0) H += 360;
-    engine::Log::Info("Global", "hour angle " + std::to_string(H));
+    std::string line = "hour angle ";
+    line += std::to_string(H);
+    engine::Log::Info("Global", line);
 
     const double k = 0.01745329238474369;
     const double g = 57.295780181884766;
