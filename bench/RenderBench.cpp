@@ -1,0 +1,86 @@
+// The render pass's CPU cost for a star field: 60,000 sprite nodes under one parent that turns every
+// frame, drawn with one shared glow material through a device that records and draws nothing (the
+// GPU's share is not the render pass's). Counters: draw calls per frame, and heap allocations per
+// frame once the pass's buffers have grown (counted by this program's operator new).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "bench/BenchSupport.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RecordingDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace engine;
+
+void BM_RenderPass60000Sprites(benchmark::State& state) {
+    Log::SetEcho(false);
+    Scene scene;
+    Renderer renderer(scene);
+    RecordingDevice device({1080, 1920});
+    scene.CreateNode("Camera")->AddComponent<Camera>();
+    Node* sky = scene.CreateNode("Stars");
+    // Two magnitude levels share two materials, as a star field's levels do.
+    auto bright = Material::Create("Sprite/Glow");
+    auto faint = Material::Create("Sprite/Glow");
+    faint->SetFloat("_Alpha", 0.6f);
+    const int count = static_cast<int>(state.range(0));
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+    };
+    for (int i = 0; i < count; ++i) {
+        Node* n = scene.CreateNode("Star", sky);
+        n->SetLocalPosition(Vec3{next(), next(), next()}.Normalized() * 777.0f);
+        const float size = 2.0f + (next() + 1.0f) * 3.0f;
+        n->SetLocalScale({size, size, size});
+        auto* r = n->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(i % 7 == 0 ? bright : faint);
+        r->SetTint({0.8f + 0.2f * next(), 0.9f, 1.0f, 1.0f});
+    }
+    float angle = 0;
+    for (int warm = 0; warm < 3; ++warm) renderer.Render(&device);  // let the buffers grow
+    long long allocations = 0;
+    for (auto _ : state) {
+        angle += 0.01f;
+        sky->SetLocalRotation(Quat::AngleAxis(angle, {0.3f, 1.0f, 0.1f}));
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        renderer.Render(&device);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(device.Draws().data());
+    }
+    state.counters["drawCalls"] = static_cast<double>(renderer.LastStats().drawCalls);
+    state.counters["instances"] = static_cast<double>(renderer.LastStats().instances);
+    state.counters["allocsPerFrame"] =
+        state.iterations() ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
+}
+BENCHMARK(BM_RenderPass60000Sprites)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+QUORVIA_TIME_BUDGET("BM_RenderPass60000Sprites/60000", "render pass 60000 sprites", "ms", 2);
+QUORVIA_COUNTER_BUDGET("BM_RenderPass60000Sprites/60000", "drawCalls", "render pass 60000 sprites draw calls",
+                       "calls", 8);
+QUORVIA_COUNTER_BUDGET("BM_RenderPass60000Sprites/60000", "allocsPerFrame",
+                       "render pass 60000 sprites allocations per frame", "allocations", 0);
+
+}  // namespace
