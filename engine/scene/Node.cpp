@@ -248,18 +248,21 @@ void Node::RefreshWorld() const {
     if (m_parent) {
         m_parent->RefreshWorld();
         if (!m_localDirty && m_parentStampSeen == m_parent->m_worldStamp) return;
-        if (m_localDirty) {
-            m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
-            m_localDirty = false;
-        }
+    } else if (!m_localDirty && m_parentStampSeen == kNoParentStamp) {
+        return;
+    }
+    RecomputeWorld();
+}
+
+void Node::RecomputeWorld() const {
+    if (m_localDirty) {
+        m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
+        m_localDirty = false;
+    }
+    if (m_parent) {
         MultiplyAffine(m_parent->m_world, m_local, m_world);
         m_parentStampSeen = m_parent->m_worldStamp;
     } else {
-        if (!m_localDirty && m_parentStampSeen == kNoParentStamp) return;
-        if (m_localDirty) {
-            m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
-            m_localDirty = false;
-        }
         m_world = m_local;
         m_parentStampSeen = kNoParentStamp;
     }

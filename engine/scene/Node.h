@@ -213,23 +213,19 @@ private:
 
     Node() = default;
     void ResetForReuse();
-    // Brings m_world up to date (parents first); returns the world stamp.
+    // Brings m_world up to date (parents first).
     void RefreshWorld() const;
+    // Recomputes m_world from a parent known to be up to date.
+    void RecomputeWorld() const;
     void MarkLocalChanged();
     void SetActiveInHierarchyRecursive(bool parentActive, std::vector<Node*>& changed);
     void AdjustUpdatableCount(std::int32_t delta);
 
-    Scene* m_scene = nullptr;
-    Node* m_parent = nullptr;
-    std::string m_name;
-    std::vector<Node*> m_children;
-    std::vector<std::unique_ptr<Component>> m_components;
-
-    Vec3 m_localPosition{};
-    Quat m_localRotation{};
-    Vec3 m_localScale{1, 1, 1};
+    // Fields read by the transform pass come first and together (the pass walks 60,000 stars).
+    alignas(64) mutable Mat4 m_world;
     mutable Mat4 m_local;
-    mutable Mat4 m_world;
+    std::vector<Node*> m_children;
+    Node* m_parent = nullptr;
     // Transform stamps: m_worldStamp changes whenever m_world is recomputed; m_parentStampSeen is the
     // parent's m_worldStamp that m_world was computed from.
     mutable std::uint32_t m_worldStamp = 1;
@@ -237,14 +233,20 @@ private:
     mutable bool m_localDirty = true;
     // Some node at or below this one changed its local transform since the last full update pass.
     mutable bool m_branchDirty = true;
-
-    std::uint32_t m_generation = 1;
-    // Components at or below this node that override Update or LateUpdate.
-    std::int32_t m_updatableInBranch = 0;
     bool m_alive = false;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_pendingDestroy = false;
+    Vec3 m_localPosition{};
+    Quat m_localRotation{};
+    Vec3 m_localScale{1, 1, 1};
+
+    Scene* m_scene = nullptr;
+    std::string m_name;
+    std::vector<std::unique_ptr<Component>> m_components;
+    std::uint32_t m_generation = 1;
+    // Components at or below this node that override Update or LateUpdate.
+    std::int32_t m_updatableInBranch = 0;
 };
 
 }  // namespace engine

@@ -441,7 +441,7 @@ void Scene::UpdateBranch(Node* node) {
     const bool stale = node->m_localDirty ||
                        node->m_parentStampSeen != (parent ? parent->m_worldStamp : Node::kNoParentStamp);
     if (!stale && !node->m_branchDirty) return;
-    if (stale) node->RefreshWorld();
+    if (stale) node->RecomputeWorld();  // the parent is up to date: the pass goes top down
     for (Node* child : node->m_children) UpdateBranch(child);
     node->m_branchDirty = false;
 }
