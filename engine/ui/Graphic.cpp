@@ -54,18 +54,18 @@ void Graphic::Configure(const nlohmann::json& p, AssetContext&) {
 
 // ---- Image ----
 
-void UiImage::SetFillAmount(float v) { m_fillAmount = Clamp01(v); }
+void Image::SetFillAmount(float v) { m_fillAmount = Clamp01(v); }
 
-void UiImage::SetNativeSize() {
+void Image::SetNativeSize() {
     if (!m_sprite) return;
     RectTransform* rt = GetRectTransform();
     rt->SetSizeWithCurrentAnchors(0, m_sprite->Size().x);
     rt->SetSizeWithCurrentAnchors(1, m_sprite->Size().y);
 }
 
-Vec2 UiImage::PreferredSize() const { return m_sprite ? m_sprite->Size() : Vec2{0, 0}; }
+Vec2 Image::PreferredSize() const { return m_sprite ? m_sprite->Size() : Vec2{0, 0}; }
 
-void UiImage::Paint(UiPaintContext& ctx) {
+void Image::Paint(UiPaintContext& ctx) {
     const RectTransform* rt = RectTransform::Find(GetNode());
     if (!rt) return;
     Color c = DrawColor();
@@ -115,7 +115,7 @@ void UiImage::Paint(UiPaintContext& ctx) {
     ctx.list->AddQuad(corners, c, tex, ToScreen(uv));
 }
 
-void UiImage::Configure(const nlohmann::json& p, AssetContext& context) {
+void Image::Configure(const nlohmann::json& p, AssetContext& context) {
     Graphic::Configure(p, context);
     std::string path;
     if (ReadString(p, "sprite", path)) m_sprite = LoadSprite(context, path);

@@ -67,7 +67,7 @@ protected:
 enum class ImageType { Simple, Sliced, Filled };
 enum class FillMethod { Horizontal, Vertical };
 
-class UiImage : public Graphic {
+class Image : public Graphic {
 public:
     static constexpr const char* kTypeName = "Image";
     std::string_view TypeName() const override { return kTypeName; }

@@ -25,7 +25,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     r.Register<RectTransform>("RectTransform");
     r.Register<Canvas>("Canvas");
     r.Register<CanvasScaler>("CanvasScaler");
-    r.Register<UiImage>("Image");
+    r.Register<Image>("Image");
     r.Register<RawImage>("RawImage");
     r.Register<Text>("Text");
     r.Register<RectMask>("RectMask");

@@ -30,10 +30,6 @@ T* FindByPath(Node* from, const nlohmann::json& p, const char* key) {
     return c;
 }
 
-// Graphics have no single type name; a readable one for the message above.
-struct AnyGraphic {
-    static constexpr const char* kTypeName = "graphic";
-};
 Graphic* FindGraphic(Node* from, const nlohmann::json& p, const char* key) {
     std::string path;
     if (!ReadString(p, key, path)) return nullptr;
