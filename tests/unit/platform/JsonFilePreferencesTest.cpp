@@ -1,0 +1,134 @@
+// The desktop preference file: round trip, atomic replacement, damaged files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/log/Log.h"
+#include "platform/desktop/JsonFilePreferences.h"
+
+namespace engine::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class JsonFilePreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::ClearBuffer();
+        dir = fs::temp_directory_path() / ("quorvia-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        file = dir / "quorvia" / "prefs.json";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void Write(const std::string& text) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    int WarningLines() const {
+        int n = 0;
+        for (const auto& l : Log::Tail()) n += l.level != LogLevel::Info;
+        return n;
+    }
+
+    fs::path dir, file;
+};
+
+TEST_F(JsonFilePreferencesTest, ValuesSurviveASaveAndAReloadWithTheirTypes) {
+    {
+        JsonFilePreferences p(file);
+        p.SetFloat("latitude", -33.87f);
+        p.SetFloat("whole", 40.0f);
+        p.SetInt("count", 3);
+        p.SetString("name", "天狼");
+        ASSERT_TRUE(p.Save());
+    }
+    JsonFilePreferences q(file);
+    EXPECT_FLOAT_EQ(q.GetFloat("latitude", 0), -33.87f);
+    EXPECT_EQ(q.GetInt("whole", -1), -1) << "40.0 stays a float";
+    EXPECT_FLOAT_EQ(q.GetFloat("whole", 0), 40.0f);
+    EXPECT_EQ(q.GetInt("count", 0), 3);
+    EXPECT_EQ(q.GetString("name"), "天狼");
+    EXPECT_FALSE(q.LoadFailed());
+}
+
+TEST_F(JsonFilePreferencesTest, SaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    JsonFilePreferences p(file);
+    p.SetFloat("latitude", 1.5f);
+    ASSERT_TRUE(p.Save());
+    p.SetFloat("longitude", 2.5f);
+    ASSERT_TRUE(p.Save());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(file.parent_path())) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"prefs.json"}));
+    const auto doc = Read(file);
+    EXPECT_NE(doc.find("\"latitude\""), std::string::npos);
+    EXPECT_NE(doc.find("\"longitude\""), std::string::npos);
+}
+
+TEST_F(JsonFilePreferencesTest, ADamagedFileGivesDefaultsOneLogLineAndIsKeptUntilAValueIsSet) {
+    const std::vector<std::string> damaged = {"{\"latitude\": 12", "[1, 2, 3]", "", "\xff\xfe garbage"};
+    for (const auto& text : damaged) {
+        SCOPED_TRACE(text);
+        Log::ClearBuffer();
+        Write(text);
+        {
+            JsonFilePreferences p(file);
+            EXPECT_TRUE(p.LoadFailed());
+            EXPECT_FLOAT_EQ(p.GetFloat("latitude", 39.9f), 39.9f);
+            EXPECT_EQ(WarningLines(), 1);
+            EXPECT_TRUE(p.Save());
+        }  // the destructor saves too
+        EXPECT_EQ(Read(file), text) << "nothing was set, so the file is as it was";
+
+        JsonFilePreferences p(file);
+        p.SetFloat("latitude", 10.0f);
+        ASSERT_TRUE(p.Save());
+        JsonFilePreferences q(file);
+        EXPECT_FALSE(q.LoadFailed());
+        EXPECT_FLOAT_EQ(q.GetFloat("latitude", 0), 10.0f);
+    }
+}
+
+TEST_F(JsonFilePreferencesTest, AMissingFileIsAnEmptyStoreWithoutComplaint) {
+    JsonFilePreferences p(file);
+    EXPECT_FALSE(p.LoadFailed());
+    EXPECT_EQ(WarningLines(), 0);
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written before a value is set";
+}
+
+TEST_F(JsonFilePreferencesTest, TheDefaultFileFollowsXdgConfigHome) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    EXPECT_EQ(JsonFilePreferences::DefaultPath(), dir / "quorvia" / "prefs.json");
+    ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(JsonFilePreferences::DefaultPath().filename(), "prefs.json");
+    EXPECT_NE(JsonFilePreferences::DefaultPath().string().find(".config/quorvia"), std::string::npos);
+    if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST_F(JsonFilePreferencesTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+    Write("{\"latitude\": 1.5}");
+    // A directory where the temporary file would go makes the write fail.
+    fs::create_directories(file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid())));
+    JsonFilePreferences p(file);
+    p.SetFloat("latitude", 2.5f);
+    EXPECT_FALSE(p.Save());
+    EXPECT_TRUE(Log::Contains("cannot save"));
+    EXPECT_EQ(Read(file), "{\"latitude\": 1.5}");
+    EXPECT_FLOAT_EQ(p.GetFloat("latitude", 0), 2.5f) << "the value stays in memory";
+    fs::remove_all(file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid())));
+}
+
+}  // namespace
+}  // namespace engine::test
