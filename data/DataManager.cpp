@@ -10,7 +10,12 @@
 #include "data/DataStarLevelManager.h"
 #include "data/DynamicPacket.h"
 #include "data/StreamPacket.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/log/Log.h"
+#include "engine/net/WebAwait.h"
+#include "engine/tasks/Awaitables.h"
 
 namespace {
 
@@ -28,6 +33,40 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+void DataManager::Init(engine::CompletionSignal sources) {
+    engine::Engine* running = engine::Engine::Current();
+    if (running == nullptr) {
+        engine::Log::Error(kLog, "DataManager.Init needs a running engine; the catalogue is not loaded");
+        return;
+    }
+    std::string path = running->GetAssets().StreamingAssetsPath().string() + "/";
+    engine::FireAndForget(Load(std::move(path), std::move(sources)), "load csv");
+}
+
+engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal sources) {
+    engine::Log::Info(kLog, "start read csv");
+    co_await engine::NextFrame();
+    try {
+        engine::Engine* running = engine::Engine::Current();
+        if (running == nullptr)
+            throw std::runtime_error("the engine stopped before the catalogue was fetched");
+        const std::string url = path + "csv.byte";
+        std::shared_ptr<engine::WebRequest> request = running->GetPlatform().Web().Get(url);
+        co_await engine::WaitForRequest(request);
+        if (!request->Succeeded()) {
+            throw std::runtime_error("fetching " + url + " failed: " + request->Error());
+        }
+        if (request->Bytes().empty()) throw std::runtime_error("fetching " + url + " gave no body");
+        const std::vector<std::uint8_t>& bytes = request->Bytes();
+        engine::Log::Info(kLog, "csv bytes length:" + std::to_string(bytes.size()));
+        LoadCSV(bytes);
+    } catch (const std::exception& e) {
+        engine::Log::Error(kLog, std::string("catalogue load failed: ") + e.what());
+        co_return;
+    }
+    sources.Set();
+}
 
 const std::vector<Game::IDataTableManager*>& DataManager::TableManagers() {
     static const std::vector<Game::IDataTableManager*> managers = {

@@ -23,9 +23,18 @@
 
 #include "core/startup/Singleton.h"
 #include "data/DataTableManager.h"
+#include "engine/tasks/CompletionSignal.h"
+#include "engine/tasks/Task.h"
 
 class DataManager : public Singleton<DataManager> {
 public:
+    // Starts the catalogue load as a fire-and-forget task of the running engine and returns at once
+    // (after logging "start read csv"). The task waits one frame, fetches
+    // <streaming assets>/csv.byte whole with a web request, logs "csv bytes length:{0}", runs LoadCSV
+    // (its result is not looked at) and then gives `sources`. A failed fetch, a response without a
+    // body or an exception from LoadCSV is logged as an error and `sources` is not given.
+    void Init(engine::CompletionSignal sources);
+
     // Parses a whole container and dispatches its tables in file order. Returns false, dispatching
     // nothing, when the header text is not "csv ver" or the version is not 1; true once every table is
     // dispatched. Throws (PacketError, DataTableError, DataManagerError) when the data ends before a
@@ -45,6 +54,8 @@ public:
 private:
     friend class Singleton<DataManager>;
     DataManager() = default;
+
+    engine::Task<void> Load(std::string path, engine::CompletionSignal sources);
 };
 
 // A container that cannot be dispatched: a table key that names no table manager.

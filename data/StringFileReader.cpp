@@ -4,6 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/log/Log.h"
+
 bool StringFileReader::ReadFile(const std::string& file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return false;
@@ -12,6 +16,18 @@ bool StringFileReader::ReadFile(const std::string& file) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return false;
     Parse(text);
+    return true;
+}
+
+bool StringFileReader::ReadResource(const std::string& file) {
+    engine::Engine* running = engine::Engine::Current();
+    if (running == nullptr) {
+        engine::Log::Error("csv", "StringFileReader.ReadResource(\"" + file + "\") needs a running engine");
+        return false;
+    }
+    std::optional<std::string> text = running->GetAssets().LoadTextAsset(file);
+    if (!text) return false;
+    Parse(*text);
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     // False if `file` (a path of the file system) does not exist or cannot be read; otherwise parses it
     // and returns true.
     bool ReadFile(const std::string& file);
+    // False if the running engine's asset store has no text asset at resource path `file` (or no engine
+    // runs); otherwise parses it and returns true.
+    bool ReadResource(const std::string& file);
     // Parses `text`, replacing whatever was parsed before.
     void Parse(std::string_view text);
     // The value stored for `key`, or "null=" + key when no text was parsed or the key is absent.
