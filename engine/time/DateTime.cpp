@@ -201,8 +201,13 @@ std::string DateTime::Format(std::string_view pattern) const {
 
 std::string DateTime::ToIso8601() const {
     std::string text = Format("yyyy-MM-dd'T'HH:mm:ss");
-    if (Millisecond() != 0) text += "." + PadInt(Millisecond(), 3);
-    return text + "Z";
+    // Appended piecewise: GCC 12 warns falsely (-Wrestrict) about operator+ on temporaries here.
+    if (Millisecond() != 0) {
+        text += '.';
+        text += PadInt(Millisecond(), 3);
+    }
+    text += 'Z';
+    return text;
 }
 
 std::optional<DateTime> DateTime::ParseIso8601(std::string_view t) {
