@@ -358,7 +358,9 @@ void Scene::AfterWalks() {
         m_deadNodes.clear();
     }
     // Compact per-type lists that are mostly holes.
-    for (auto& [key, list] : m_lists) {
+    for (auto& entry : m_lists) {
+        const std::type_index key = entry.first;
+        ComponentList& list = entry.second;
         if (list.holes < 64 || list.holes * 2 < list.items.size()) continue;
         std::size_t out = 0;
         for (Component* c : list.items) {
