@@ -20,8 +20,14 @@
 
 #include "astro/TimeManager.h"
 #include "core/Global.h"
+#include "core/startup/AppEntry.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
 #include "engine/log/Log.h"
+#include "engine/tasks/Awaitables.h"
+#include "engine/tasks/Task.h"
 #include "engine/time/TimeZone.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
 
 namespace {
 
@@ -46,7 +52,61 @@ engine::Vec3 Direction(float raHours, float decDeg, engine::TimeSpan span) {
     return UtilsAstro::AltAz2Position(altAz.x, altAz.y).Normalized();
 }
 
+constexpr float kDefaultLatitude = 39.9f;
+constexpr float kDefaultLongitude = 116.38f;
+
+engine::Preferences* Prefs() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? &engine->GetPlatform().Prefs() : nullptr;
+}
+
+engine::Task<void> ClockLoop() {
+    while (true) {
+        co_await engine::NextFrame(engine::FrameTiming::Update);
+        if (AppEntry::Instance == nullptr) co_return;
+        UtilsAstro::UpdateAxis();
+        UtilsAstro::Update();
+    }
+}
+
 }  // namespace
+
+void UtilsAstro::Init() {
+    InitLatLon();
+    InitAxis(Global::GetUtcNow());
+    StartUpdate();
+    // The Moon library takes universal time.
+    m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, _Time);
+}
+
+void UtilsAstro::InitLatLon() {
+    engine::Preferences* prefs = Prefs();
+    m_Latitude = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
+    m_Longitude = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
+}
+
+void UtilsAstro::SetLatLon(float lat, float lon) {
+    m_Latitude = lat;
+    m_Longitude = lon;
+    if (engine::Preferences* prefs = Prefs()) {
+        prefs->SetFloat("latitude", lat);
+        prefs->SetFloat("longitude", lon);
+    } else {
+        engine::Log::Warning("astro", "no engine is running: the observer's place is not stored");
+    }
+    SetEarthAxis();
+}
+
+void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }
+
+void UtilsAstro::UpdateAxis() {
+    if (DlgTimePanel::singleton().StateOffsetTime) {
+        _Time = PanelTimeToUtc(TimeManager::singleton().data.offsetTime);
+    } else {
+        _Time = Global::GetUtcNow();
+    }
+    UpdateRotation();
+}
 
 void UtilsAstro::SetEarthAxis() {
     EarthAxis = Direction(0, 90, engine::TimeSpan{});

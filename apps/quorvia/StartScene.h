@@ -1,10 +1,11 @@
-// What the app builds before its first frame.
+// What the app builds before its first frame: the renderer and the interface of the engine, the
+// component types of every library, the device clock behind Global's clock, the app's part of the
+// automation dump, and the main scene (assets/Scenes/Main.json, see docs/app.md), whose entry
+// component then runs the start-up.
 #pragma once
 
 namespace engine {
 class Engine;
 }
 
-// Builds the first scene into `engine`'s scene: for now a "CameraRoot" node with the main camera
-// ("Main Camera") as its child.
 void LoadStartScene(engine::Engine& engine);

@@ -1,0 +1,16 @@
+#include "core/UIManager.h"
+
+#include "core/DlgBG.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
+
+void UIManager::Start() {
+    // The update notice (DlgUpdate) is shown first, with the update-check issue.
+    DlgBG::singleton().SetVisible(true);
+    DlgTimePanel::singleton().SetVisible(true);
+    // Then DlgCompass, DlgSerch, DlgMenu, DlgLayer, DlgTest and DlgRuler2, in that order.
+}
+
+void UIManager::Update() {
+    DlgTimePanel::singleton().Update();
+    // Then DlgStarTips.Update and DlgCompass.Update.
+}

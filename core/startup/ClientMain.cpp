@@ -1,0 +1,68 @@
+#include "core/startup/ClientMain.h"
+
+#include "core/DlgBG.h"
+#include "core/DlgLoading.h"
+#include "core/UIManager.h"
+#include "core/startup/AppEntry.h"
+#include "core/startup/ConfigSetting.h"
+#include "core/startup/SystemManager.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/tasks/Awaitables.h"
+
+void ClientMain::Start() { engine::FireAndForget(StartStages(), "ClientMain.Start"); }
+
+engine::Task<void> ClientMain::StartStages() {
+    m_stagesDone = 0;
+    // Stage 1: the observer and the sky clock first, then the scene content that reads them.
+    SystemManager::singleton().Start();
+    ConfigSetting::singleton().Settting();
+    // Input and field of view, camera, solar system, star field and nebulae join here, in that
+    // order, with the issues that build them.
+    DlgLoading::singleton().SetProgress(0.7f);
+    m_stagesDone = 1;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
+    co_await engine::NextFrame(engine::FrameTiming::Update);
+
+    // Stage 2: constellation figures, pointing, compass, location and grids join here.
+    DlgLoading::singleton().SetProgress(1.0f);
+    m_stagesDone = 2;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
+    co_await engine::NextFrame(engine::FrameTiming::Update);
+
+    // Stage 3: the standing panels, then picking joins here; the start-up is complete.
+    UIManager::singleton().Start();
+    DlgBG::singleton().HideBlackBg();
+    // The view angle of 50 degrees is set here once the input manager exists.
+    DlgLoading::singleton().SetVisible(false);
+    m_stagesDone = 3;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
+}
+
+void ClientMain::Update() {
+    ++m_updateCount;
+    // Input, camera, pointing, compass and picking run here first, with the issues that build them.
+    UIManager::singleton().Update();
+    // The grids run here, with the issue that builds them.
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+}
+
+void ClientMain::OnHomeClick() { CallHost("goHome"); }
+void ClientMain::GetFovData() { CallHost("getFocus"); }
+void ClientMain::OnClickEE() { CallHost("openEE"); }
+
+void ClientMain::CallHost(const char* method) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) {
+        engine::Log::Error("host", std::string("cannot call the host's ") + method + ": no engine is running");
+        return;
+    }
+    try {
+        engine->GetPlatform().Host().Call(method);
+    } catch (const engine::HostCallError& e) {
+        engine::Log::Error("host", std::string("host call ") + method + " failed: " + e.what());
+    }
+}

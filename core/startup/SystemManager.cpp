@@ -1,0 +1,5 @@
+#include "core/startup/SystemManager.h"
+
+#include "astro/UtilsAstro.h"
+
+void SystemManager::Start() { UtilsAstro::Init(); }
