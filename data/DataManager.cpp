@@ -1,5 +1,6 @@
 #include "data/DataManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "data/DataConfigManager.h"
@@ -102,27 +103,42 @@ std::string_view DataManager::KeyOf(std::string_view folder) {
 
 bool DataManager::LoadCSV(const std::vector<std::uint8_t>& bytes) {
     engine::Log::Info(kLog, "start load csv");
-    StreamPacket file(bytes);
+    // The fixed part before the body is read from a small packet of its own, so that the body is
+    // copied once (into its packet) rather than twice.
+    constexpr std::size_t kHeadBytes = 5 + kHeader.size() + 4 + 4;
+    StreamPacket head(bytes.data(), std::min(bytes.size(), kHeadBytes));
 
-    const std::uint32_t headerLength = file.Read7BitEncodedInt();
-    if (headerLength > file.Remaining()) {
+    const std::uint32_t headerLength = head.Read7BitEncodedInt();
+    const std::size_t afterPrefix = bytes.size() - head.Position();
+    if (headerLength > afterPrefix) {
         throw PacketError("container: data ends inside the header (" + std::to_string(headerLength) +
-                          " bytes announced, " + std::to_string(file.Remaining()) + " left)");
+                          " bytes announced, " + std::to_string(afterPrefix) + " left)");
     }
-    const std::vector<std::uint8_t> header = file.ReadBytes(static_cast<std::int32_t>(headerLength));
-    if (std::string_view(reinterpret_cast<const char*>(header.data()), header.size()) != kHeader) {
+    const bool headerMatches = headerLength == kHeader.size() &&
+                               std::string_view(reinterpret_cast<const char*>(bytes.data() + head.Position()),
+                                                headerLength) == kHeader;
+    if (!headerMatches) {
         engine::Log::Warning(kLog, "container header is not \"csv ver\"; no table is read");
         return false;
     }
-    const std::uint32_t version = file.ReadUInt32();
+    head.SetPosition(head.Position() + headerLength);
+    const std::uint32_t version = head.ReadUInt32();
     if (version != kVersion) {
         engine::Log::Warning(kLog,
                              "container version " + std::to_string(version) + " is not 1; no table is read");
         return false;
     }
 
-    const std::int32_t bodyLength = file.ReadInt32();
-    std::unique_ptr<IDynamicPacket> body = DynamicPacket::Create(file.ReadBytes(bodyLength));
+    const std::int32_t bodyLength = head.ReadInt32();
+    const std::size_t bodyStart = head.Position();
+    if (bodyLength < 0 || static_cast<std::size_t>(bodyLength) > bytes.size() - bodyStart) {
+        throw PacketError("container: body length " + std::to_string(bodyLength) + " at byte " +
+                          std::to_string(bodyStart - 4) + " does not fit the " +
+                          std::to_string(bytes.size() - bodyStart) + " bytes that follow");
+    }
+    const auto bodyBegin = bytes.begin() + static_cast<std::ptrdiff_t>(bodyStart);
+    std::unique_ptr<IDynamicPacket> body =
+        DynamicPacket::Create(std::vector<std::uint8_t>(bodyBegin, bodyBegin + bodyLength));
     const std::int32_t tableCount = body->ReadInt32();
     engine::Log::Info(kLog, "read csv finish");
 
