@@ -316,8 +316,9 @@ nlohmann::json AutomationScript::BuildDump(const std::string& nodeFilter) const 
     dump["frame"] = Time::FrameCount();
     dump["time"] = Time::TimeSinceStart();
     dump["timeScale"] = Time::TimeScale();
-    dump["clock"] = json{{"utc", m_platform.ManualDeviceClock().UtcNow().ToIso8601()},
-                         {"local", m_platform.ManualDeviceClock().LocalNow().ToIso8601()}};
+    std::string local = m_platform.ManualDeviceClock().LocalNow().ToIso8601();
+    if (!local.empty() && local.back() == 'Z') local.pop_back();  // local time is not universal time
+    dump["clock"] = json{{"utc", m_platform.ManualDeviceClock().UtcNow().ToIso8601()}, {"local", local}};
     dump["platform"] = std::string(ToString(m_platform.Identity()));
     dump["screen"] = json{{"w", m_platform.ScreenWidth()}, {"h", m_platform.ScreenHeight()}};
 
