@@ -144,7 +144,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* c = m_content.Get();
     RectTransform* v = Viewport();
     if (e.button != PointerButton::Left || !c || !v) return;
-    if (!v->ScreenPointToLocal(e.position, m_pointerStartLocal)) return;
+    // From the press, so that the content stays under the finger (the drag threshold is not lost).
+    if (!v->ScreenPointToLocal(e.pressPosition, m_pointerStartLocal)) return;
     m_contentStartPosition = c->AnchoredPosition();
     m_dragging = true;
 }
