@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
@@ -54,11 +55,15 @@ UiSystem::UiSystem(Engine& engine) : UiSystem(engine.GetScene()) {
         m_screen = {static_cast<float>(platform.ScreenWidth()), static_cast<float>(platform.ScreenHeight())};
         Process(m_engine->GetInput(), Time::UnscaledTime());
     });
+    AutomationDump::AddSection("ui", [this] { return DumpTree(); });
 }
 
 UiSystem::~UiSystem() {
     DetachRenderer();
-    if (m_engine && m_hookId) m_engine->RemoveFrameHook(m_hookId);
+    if (m_engine) {
+        if (m_hookId) m_engine->RemoveFrameHook(m_hookId);
+        AutomationDump::RemoveSection("ui");
+    }
 }
 
 void UiSystem::AttachRenderer(Renderer& renderer) {
@@ -172,6 +177,9 @@ void UiSystem::DumpNode(Node* node, const std::string& path, nlohmann::json& out
     if (const RectTransform* rt = RectTransform::Find(node)) {
         Rect r = rt->ScreenRect();
         e["rect"] = {r.x, m_screen.y - (r.y + r.height), r.width, r.height};
+        // Where a script taps the node: its rectangle's centre, top-left origin.
+        Vec3 c = node->TransformPoint({rt->GetRect().Center().x, rt->GetRect().Center().y, 0});
+        e["center"] = {c.x, m_screen.y - c.y};
     }
     e["clickable"] = TakesClicks(node);
     out.push_back(std::move(e));

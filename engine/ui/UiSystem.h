@@ -71,7 +71,9 @@ public:
 
     // The interface tree for the automation dump: one object per node below each root canvas:
     // "path" (from the canvas, the canvas's own name first), "active", "text" (when it shows one),
-    // "rect" [x, y, w, h] on screen with the top-left origin, "clickable".
+    // "rect" [x, y, w, h] on screen with the top-left origin, "center" [x, y] (where a script taps
+    // it, top-left origin), "clickable" (a tap at the centre reaches a click or press handler in the
+    // node's branch). With an engine, the automation dump carries it as the section "ui".
     nlohmann::json DumpTree();
     // The node at `path` as the dump names it (the canvas's name first), or null.
     Node* FindByUiPath(std::string_view path) const;
