@@ -1,6 +1,8 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -10,23 +12,54 @@ namespace engine {
 
 namespace {
 
-// a * b for affine matrices (bottom row 0 0 0 1), column-major: the hot path of the transform pass.
-void MultiplyAffine(const Mat4& a, const Mat4& b, Mat4& out) {
-    const float* A = a.m;
-    const float* B = b.m;
-    float* O = out.m;
-    for (int c = 0; c < 3; ++c) {
-        const float b0 = B[c * 4 + 0], b1 = B[c * 4 + 1], b2 = B[c * 4 + 2];
-        O[c * 4 + 0] = A[0] * b0 + A[4] * b1 + A[8] * b2;
-        O[c * 4 + 1] = A[1] * b0 + A[5] * b1 + A[9] * b2;
-        O[c * 4 + 2] = A[2] * b0 + A[6] * b1 + A[10] * b2;
-        O[c * 4 + 3] = 0.0f;
+// Affine matrices as their top three rows, column-major: m[col * 3 + row]; the bottom row is 0 0 0 1.
+
+// TRS(t, q, s) with the quaternion's rotation matrix scaled by 2 / |q|^2, so a quaternion that is not
+// quite unit length still gives a pure rotation.
+void ComposeTrs(const Vec3& t, const Quat& q, const Vec3& s, float out[12]) {
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float k = n2 > 0.0f ? 2.0f / n2 : 0.0f;
+    const float xx = q.x * q.x * k, yy = q.y * q.y * k, zz = q.z * q.z * k;
+    const float xy = q.x * q.y * k, xz = q.x * q.z * k, yz = q.y * q.z * k;
+    const float wx = q.w * q.x * k, wy = q.w * q.y * k, wz = q.w * q.z * k;
+    out[0] = (1 - (yy + zz)) * s.x;
+    out[1] = (xy + wz) * s.x;
+    out[2] = (xz - wy) * s.x;
+    out[3] = (xy - wz) * s.y;
+    out[4] = (1 - (xx + zz)) * s.y;
+    out[5] = (yz + wx) * s.y;
+    out[6] = (xz + wy) * s.z;
+    out[7] = (yz - wx) * s.z;
+    out[8] = (1 - (xx + yy)) * s.z;
+    out[9] = t.x;
+    out[10] = t.y;
+    out[11] = t.z;
+}
+
+// out = a * b; `out` is neither `a` nor `b` (the parent's matrix is copied first so that the
+// compiler need not reload it after every store).
+void MultiplyAffine(const float* a, const float* b, float* out) {
+    float p[12];
+    std::copy(a, a + 12, p);
+    float l[12];
+    std::copy(b, b + 12, l);
+    for (int c = 0; c < 4; ++c) {
+        const float b0 = l[c * 3 + 0], b1 = l[c * 3 + 1], b2 = l[c * 3 + 2];
+        out[c * 3 + 0] = p[0] * b0 + p[3] * b1 + p[6] * b2;
+        out[c * 3 + 1] = p[1] * b0 + p[4] * b1 + p[7] * b2;
+        out[c * 3 + 2] = p[2] * b0 + p[5] * b1 + p[8] * b2;
     }
-    const float t0 = B[12], t1 = B[13], t2 = B[14];
-    O[12] = A[0] * t0 + A[4] * t1 + A[8] * t2 + A[12];
-    O[13] = A[1] * t0 + A[5] * t1 + A[9] * t2 + A[13];
-    O[14] = A[2] * t0 + A[6] * t1 + A[10] * t2 + A[14];
-    O[15] = 1.0f;
+    out[9] += p[9];
+    out[10] += p[10];
+    out[11] += p[11];
+}
+
+Mat4 Expand(const float* w) {
+    Mat4 m;
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 3; ++r) m.m[c * 4 + r] = w[c * 3 + r];
+    }
+    return m;
 }
 
 std::uint32_t NextStamp(std::uint32_t stamp) {
@@ -47,8 +80,8 @@ void Node::ResetForReuse() {
     m_localPosition = {};
     m_localRotation = {};
     m_localScale = {1, 1, 1};
-    m_local = Mat4{};
-    m_world = Mat4{};
+    const float identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    std::copy(std::begin(identity), std::end(identity), m_world);
     m_parentStampSeen = 0;
     m_localDirty = true;
     m_branchDirty = true;
@@ -255,15 +288,14 @@ void Node::RefreshWorld() const {
 }
 
 void Node::RecomputeWorld() const {
-    if (m_localDirty) {
-        m_local = Mat4::TRS(m_localPosition, m_localRotation, m_localScale);
-        m_localDirty = false;
-    }
+    m_localDirty = false;
     if (m_parent) {
-        MultiplyAffine(m_parent->m_world, m_local, m_world);
+        float local[12];
+        ComposeTrs(m_localPosition, m_localRotation, m_localScale, local);
+        MultiplyAffine(m_parent->m_world, local, m_world);
         m_parentStampSeen = m_parent->m_worldStamp;
     } else {
-        m_world = m_local;
+        ComposeTrs(m_localPosition, m_localRotation, m_localScale, m_world);
         m_parentStampSeen = kNoParentStamp;
     }
     m_worldStamp = NextStamp(m_worldStamp);
@@ -271,14 +303,23 @@ void Node::RecomputeWorld() const {
     m_branchDirty = true;
 }
 
-const Mat4& Node::LocalToWorld() const {
+Mat4 Node::LocalToWorld() const {
     RefreshWorld();
-    return m_world;
+    return Expand(m_world);
+}
+
+Mat4 Node::CachedLocalToWorld() const { return Expand(m_world); }
+
+Vec3 Node::TransformPoint(const Vec3& p) const {
+    RefreshWorld();
+    const float* w = m_world;
+    return {w[0] * p.x + w[3] * p.y + w[6] * p.z + w[9], w[1] * p.x + w[4] * p.y + w[7] * p.z + w[10],
+            w[2] * p.x + w[5] * p.y + w[8] * p.z + w[11]};
 }
 
 Vec3 Node::Position() const {
-    const Mat4& w = LocalToWorld();
-    return {w.m[12], w.m[13], w.m[14]};
+    RefreshWorld();
+    return {m_world[9], m_world[10], m_world[11]};
 }
 
 void Node::SetPosition(const Vec3& p) {
@@ -303,10 +344,9 @@ void Node::SetPositionAndRotation(const Vec3& p, const Quat& q) {
 }
 
 Vec3 Node::LossyScale() const {
-    const Mat4& w = LocalToWorld();
-    auto len = [&](int c) {
-        return std::sqrt(w.m[c * 4] * w.m[c * 4] + w.m[c * 4 + 1] * w.m[c * 4 + 1] + w.m[c * 4 + 2] * w.m[c * 4 + 2]);
-    };
+    RefreshWorld();
+    const float* w = m_world;
+    auto len = [&](int c) { return std::sqrt(w[c * 3] * w[c * 3] + w[c * 3 + 1] * w[c * 3 + 1] + w[c * 3 + 2] * w[c * 3 + 2]); };
     return {len(0), len(1), len(2)};
 }
 

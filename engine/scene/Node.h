@@ -121,13 +121,15 @@ public:
     // Turns the node by `q` in world space (applied after its current rotation).
     void RotateWorld(const Quat& q) { SetRotation(q * Rotation()); }
 
-    // Local to world matrix (refreshed when stale).
-    const Mat4& LocalToWorld() const;
+    // Local to world matrix (refreshed when stale). Kept as its top three rows; the bottom row is
+    // always 0 0 0 1.
+    Mat4 LocalToWorld() const;
     Mat4 WorldToLocal() const { return LocalToWorld().Inverse(); }
-    // The cached matrix as it stands, without a check: exact after Scene::UpdateWorldTransforms() as
-    // long as no transform changed since.
-    const Mat4& CachedLocalToWorld() const { return m_world; }
-    Vec3 TransformPoint(const Vec3& local) const { return LocalToWorld().MultiplyPoint3x4(local); }
+    // The cached matrix (and its translation) as it stands, without a check: exact after
+    // Scene::UpdateWorldTransforms() as long as no transform changed since.
+    Mat4 CachedLocalToWorld() const;
+    Vec3 CachedPosition() const { return {m_world[9], m_world[10], m_world[11]}; }
+    Vec3 TransformPoint(const Vec3& local) const;
     Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
     Vec3 InverseTransformPoint(const Vec3& world) const { return WorldToLocal().MultiplyPoint3x4(world); }
     Vec3 InverseTransformDirection(const Vec3& world) const { return Rotation().Inverse() * world; }
@@ -221,13 +223,11 @@ private:
     void SetActiveInHierarchyRecursive(bool parentActive, std::vector<Node*>& changed);
     void AdjustUpdatableCount(std::int32_t delta);
 
-    // Fields read by the transform pass come first and together (the pass walks 60,000 stars).
-    alignas(64) mutable Mat4 m_world;
-    mutable Mat4 m_local;
-    std::vector<Node*> m_children;
-    Node* m_parent = nullptr;
-    // Transform stamps: m_worldStamp changes whenever m_world is recomputed; m_parentStampSeen is the
+    // The fields the transform pass reads fill two cache lines (the pass walks 60,000 stars).
+    // Line 1: the world matrix's top three rows, column-major (m_world[col * 3 + row]), the stamps
+    // and flags. m_worldStamp changes whenever m_world is recomputed; m_parentStampSeen is the
     // parent's m_worldStamp that m_world was computed from.
+    alignas(64) mutable float m_world[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     mutable std::uint32_t m_worldStamp = 1;
     mutable std::uint32_t m_parentStampSeen = 0;
     mutable bool m_localDirty = true;
@@ -237,10 +237,13 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_pendingDestroy = false;
+    // Line 2: the local transform and the children.
     Vec3 m_localPosition{};
     Quat m_localRotation{};
     Vec3 m_localScale{1, 1, 1};
+    std::vector<Node*> m_children;
 
+    Node* m_parent = nullptr;
     Scene* m_scene = nullptr;
     std::string m_name;
     std::vector<std::unique_ptr<Component>> m_components;
