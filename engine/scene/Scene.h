@@ -79,7 +79,10 @@ public:
     void RunLateUpdate();
     // Carries out the deferred destroys of this frame (including ones requested by the hooks they run).
     void FlushDestroyed();
-    // Brings every node's world matrix up to date in one pass (see Node.h); cheap when nothing moved.
+    // Brings every node's world matrix up to date in one pass (see Node.h); cheap when nothing moved,
+    // and a branch where nothing moved is skipped. When a parent turns, every node below it is
+    // recomputed: for the 60,000 stars under a turning sky root that is several milliseconds of
+    // memory traffic, so draw such a field in its parent's frame and leave the stars to lazy reads.
     void UpdateWorldTransforms();
 
     // ---- per-type lists ----
