@@ -3,12 +3,15 @@
 //   quorvia [--assets DIR] [--offscreen]              the windowed app
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "apps/quorvia/StartScene.h"
 #include "engine/app/Engine.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlPlatform.h"
 
 namespace {
 
@@ -66,11 +69,47 @@ int RunHeadless(const Options& o) {
         return 2;
     }
     engine::HeadlessPlatform platform;
+    // --offscreen: the same frames drawn without a display, so scripts can take screenshots.
+    std::unique_ptr<platform::SdlGraphics> graphics;
+    if (o.offscreen) {
+        platform::SdlGraphicsOptions g;
+        g.width = platform.ScreenWidth();
+        g.height = platform.ScreenHeight();
+        g.offscreen = true;
+        graphics = platform::SdlGraphics::Create(g);
+        if (!graphics) {
+            std::cerr << "quorvia: no offscreen rendering here (see the log above)\n";
+            return 1;
+        }
+        platform.SetGraphics(&graphics->Device());
+    }
+    int result = 0;
+    {
+        engine::EngineOptions options;
+        options.assetRoot = o.assets;
+        engine::Engine engine(platform, options);
+        engine::AutomationScript script(engine, platform, &LoadStartScene);
+        result = script.RunFile(o.script);
+    }
+    platform.SetGraphics(nullptr);
+    return result;
+}
+
+int RunWindowed(const Options& o) {
+    platform::SdlPlatformOptions p;
+    p.graphics.offscreen = o.offscreen;
+    if (!o.assets.empty()) p.assetRoot = o.assets;
+    auto desktop = platform::SdlPlatform::Create(p);
+    if (!desktop) {
+        std::cerr << "quorvia: cannot open a window; on a machine without a display run with --offscreen, "
+                     "or --headless --offscreen --script FILE for screenshots\n";
+        return 1;
+    }
     engine::EngineOptions options;
     options.assetRoot = o.assets;
-    engine::Engine engine(platform, options);
-    engine::AutomationScript script(engine, platform, &LoadStartScene);
-    return script.RunFile(o.script);
+    engine::Engine engine(*desktop, options);
+    LoadStartScene(engine);
+    return engine.Run();
 }
 
 }  // namespace
@@ -82,7 +121,5 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (o.headless) return RunHeadless(o);
-    std::cerr << "quorvia: the windowed platform is not built into this program yet; "
-                 "run it with --headless --script FILE (see docs/automation.md)\n";
-    return 1;
+    return RunWindowed(o);
 }
