@@ -6,7 +6,10 @@
 #include "core/Global.h"
 #include "core/startup/AppEntry.h"
 #include "core/startup/ClientMain.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
 #include "engine/app/Time.h"
+#include "engine/device/HostActivity.h"
 #include "engine/ui/Graphic.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 
@@ -30,6 +33,12 @@ nlohmann::json DescribeAppState() {
     app["Global.LoadReady"] = Global::LoadReady;
     app["Global.StarInfoMode"] = Global::StarInfoMode;
     app["timeScale"] = engine::Time::TimeScale();
+    // The host activity's calls, when the platform records them (the headless one does).
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        if (auto* host = dynamic_cast<engine::RecordingHostActivity*>(&engine->GetPlatform().Host())) {
+            app["hostCalls"] = host->Calls();
+        }
+    }
     if (ClientMain::HasInstance()) {
         app["clientMain"] = {{"stagesDone", ClientMain::singleton().StagesDone()},
                              {"updates", ClientMain::singleton().UpdateCount()}};
