@@ -1,0 +1,242 @@
+#include "panels/DlgStarTips/DlgStarTips.h"
+
+#include <cmath>
+
+#include "engine/log/Log.h"
+#include "engine/math/Color.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tasks/Awaitables.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "scene/SkyObjects.h"
+
+namespace {
+
+constexpr const char* kTipsTemplatePath = "UI/DlgStarTips/Tips";
+constexpr const char* kSignTemplatePath = "UI/DlgStarTips/Sign";
+
+engine::Color ParseHexColor(const char* hex) {
+    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+    auto byte = [&](int i) { return static_cast<float>(nibble(hex[1 + i * 2]) * 16 + nibble(hex[2 + i * 2])) / 255.0f; };
+    return {byte(0), byte(1), byte(2), byte(3)};
+}
+
+engine::Text* TipsText(engine::Node* label) {
+    engine::Node* tips = label ? label->FindChildByName("Tips") : nullptr;
+    return tips ? tips->GetComponent<engine::Text>() : nullptr;
+}
+
+void DestroyNow(engine::Node* node) {
+    if (node && node->GetScene()) node->GetScene()->DestroyImmediate(node);
+}
+
+bool AppRunning() { return AppEntry::Instance != nullptr; }
+
+}  // namespace
+
+void DlgStarTips::Init() {
+    m_StarParent = FindNode("StarParent") ? FindNode("StarParent")->Handle() : engine::NodeHandle();
+    m_ConstellationParent =
+        FindNode("ConstellationParent") ? FindNode("ConstellationParent")->Handle() : engine::NodeHandle();
+    if (!m_StarParent || !m_ConstellationParent) {
+        engine::Log::Error("ui", "DlgStarTips layout lacks StarParent or ConstellationParent; labels stay hidden");
+    }
+}
+
+void DlgStarTips::Init2() {
+    engine::Node* tips = FindNode("Tips");
+    engine::Node* sign = FindNode("Sign");
+    TipsTemplate = tips ? tips->Handle() : engine::NodeHandle();
+    SignTemplate = sign ? sign->Handle() : engine::NodeHandle();
+}
+
+void DlgStarTips::Update() {
+    if (!IsVisible() || Binding.empty()) return;
+    for (auto& [object, label] : Binding) SetTipsPosition(object.Get(), label.Get(), kLabelHeight);
+}
+
+void DlgStarTips::SetStarActive(bool active) {
+    if (engine::Node* n = m_StarParent.Get()) n->SetActive(active);
+}
+
+void DlgStarTips::SetConstellationActive(bool active) {
+    if (engine::Node* n = m_ConstellationParent.Get()) n->SetActive(active);
+}
+
+engine::Node* DlgStarTips::CopyTemplate(engine::Node* tmpl, engine::Node* parent, bool active) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine || !tmpl || !parent) return nullptr;
+    // The layout's template nodes are instances of their own templates; a copy is a new instance.
+    const char* path = tmpl == SignTemplate.Get() ? kSignTemplatePath : kTipsTemplatePath;
+    engine::Node* copy = engine->GetAssets().Instantiate(engine->GetScene(), path, parent);
+    if (!copy) return nullptr;
+    copy->SetLocalScale(engine::Vec3::One());
+    copy->SetLocalPosition(tmpl->LocalPosition());
+    copy->SetActive(active);
+    return copy;
+}
+
+void DlgStarTips::AddStar(engine::Node* object, const std::string& text) {
+    engine::Node* label = CopyTemplate(TipsTemplate.Get(), m_StarParent.Get(), false);
+    if (!label || !object) return;
+    if (engine::Text* t = TipsText(label)) {
+        t->SetText(text);
+        t->SetFontSize(kBodyFontSize);
+    }
+    Binding.emplace_back(object->Handle(), label->Handle());
+}
+
+engine::Task<void> DlgStarTips::AddStarName(StarObject* star) {
+    if (!AppRunning()) co_return;
+    engine::Node* label = CopyTemplate(TipsTemplate.Get(), m_StarParent.Get(), false);
+    if (!label) co_return;
+    if (engine::Text* t = TipsText(label)) {
+        t->SetFontSize(std::floor(star->fontSize * 0.5f));
+        t->SetText(star->name);
+    }
+    star->isShowTips = true;
+    const engine::NodeHandle handle = label->Handle();
+    while (true) {
+        if (!star->isShowTips) {
+            DestroyNow(handle.Get());
+            co_return;
+        }
+        co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+        if (!AppRunning()) co_return;
+        SetTipsPosition(star->trans.Get(), handle.Get(), kLabelHeight);
+    }
+}
+
+void DlgStarTips::RemoveStarName(StarObject* star) { star->isShowTips = false; }
+
+engine::Task<void> DlgStarTips::AddConstellation(ConstellationObject* co) {
+    if (!TipsTemplate) co_return;
+    engine::Node* label = CopyTemplate(TipsTemplate.Get(), m_ConstellationParent.Get(), true);
+    if (!label) co_return;
+    const engine::NodeHandle handle = label->Handle();
+    engine::Text* text = TipsText(label);
+    if (text) {
+        text->SetFontSize(kConstellationFontSize);
+        text->SetText(co->name);
+        text->SetColor({0, 0, 0, 0});
+    }
+    co->isShowTips = true;
+    co->ui = text;
+    co->cancellationTokenSource.Cancel();
+    co->cancellationTokenSource = engine::CancellationTokenSource();
+    co_await SetConstellationLineEntry(co);
+    while (co->isShowTips) {
+        co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+        if (!AppRunning()) co_return;
+        SetTipsPosition(co->position.Get(), handle.Get(), kLabelHeight);
+    }
+    if (co->ui == text) co->ui = nullptr;
+    DestroyNow(handle.Get());
+}
+
+void DlgStarTips::RemoveConstellation(ConstellationObject* co) {
+    co->isShowTips = false;
+    co->cancellationTokenSource.Cancel();
+    co->cancellationTokenSource = engine::CancellationTokenSource();
+    engine::FireAndForget(SetConstellationLineExit(co), "SetConstellationLineExit");
+}
+
+engine::Task<void> DlgStarTips::SetConstellationLineEntry(ConstellationObject* co) {
+    const engine::Color growth = ParseHexColor(kGrowthColor);
+    co_await engine::Tween::Float(
+        0.0f, 1.0f, 0.5f,
+        [co, growth](float v) {
+            for (const ConstellationLineCell& cell : co->line) {
+                cell.SetLength(v);
+                if (co->ui) co->ui->SetColor(growth);
+            }
+        },
+        co->cancellationTokenSource.Token());
+}
+
+engine::Task<void> DlgStarTips::SetConstellationLineExit(ConstellationObject* co) {
+    co_await engine::Tween::Float(
+        1.0f, 0.0f, 0.5f,
+        [co](float v) {
+            for (const ConstellationLineCell& cell : co->line) {
+                cell.SetLength(v);
+                if (co->ui) co->ui->SetColor({v, v, v, v});
+            }
+        },
+        co->cancellationTokenSource.Token());
+}
+
+engine::Task<void> DlgStarTips::ShowStarTips(StarObject* star) {
+    engine::Node* sign = CopyTemplate(SignTemplate.Get(), m_StarParent.Get(), true);
+    if (!sign) co_return;
+    star->isShowSign = true;
+    const engine::NodeHandle handle = sign->Handle();
+    while (true) {
+        if (!AppRunning()) {
+            DestroyNow(handle.Get());
+            co_return;
+        }
+        co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+        if (!AppRunning()) co_return;
+        SetTipsPosition(star->trans.Get(), handle.Get(), 0.0f);
+        if (!star->isShowSign) {
+            DestroyNow(handle.Get());
+            co_return;
+        }
+    }
+}
+
+void DlgStarTips::HideStarTips(StarObject* star) { star->isShowSign = false; }
+
+engine::Task<void> DlgStarTips::ShowPlanetTips(PlanetObject* body) {
+    engine::Node* sign = CopyTemplate(SignTemplate.Get(), m_StarParent.Get(), true);
+    if (!sign) co_return;
+    body->isShowSign = true;
+    const engine::NodeHandle handle = sign->Handle();
+    while (true) {
+        if (!body->isShowSign || !AppRunning()) {
+            DestroyNow(handle.Get());
+            co_return;
+        }
+        SetTipsPosition(body->node.Get(), handle.Get(), 0.0f);
+        co_await engine::NextFrame(engine::FrameTiming::Update);
+    }
+}
+
+void DlgStarTips::HidePlanetTips(PlanetObject* body) { body->isShowSign = false; }
+
+void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight) {
+    if (!obj || !ui) return;
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
+    if (!cam) {
+        ui->SetActive(false);
+        return;
+    }
+    const engine::Vec3 world = obj->Position();
+    const engine::Vec3 s = cam->WorldToScreenPoint(world);
+    const engine::Vec2 screen = cam->PixelSize();
+    if (s.x < 1 || s.y < 1 || s.x > screen.x || s.y > screen.y) {
+        ui->SetActive(false);
+        return;
+    }
+    engine::RectTransform* parentRect = ui->Parent() ? engine::RectTransform::Find(ui->Parent()) : nullptr;
+    engine::Vec2 q;
+    if (!parentRect || !parentRect->ScreenPointToLocal({s.x, s.y}, q)) {
+        ui->SetActive(false);
+        return;
+    }
+    engine::Node* cameraRoot = engine->GetScene().FindByName("CameraRoot");
+    const engine::Vec3 forward = cameraRoot ? cameraRoot->Forward() : cam->GetNode()->Forward();
+    if (engine::Dot(world.Normalized(), forward.Normalized()) <= 0.0f) {
+        ui->SetActive(false);
+        return;
+    }
+    const float roll = cameraRoot ? cameraRoot->EulerAngles().z : 0.0f;
+    const engine::Quat r = engine::Quat::Euler(0, 0, -roll);
+    const engine::Vec3 u = r * engine::Vec3::Up();
+    ui->SetLocalPosition({q.x + u.x * uiHeight, q.y + u.y * uiHeight, 0});
+    ui->SetRotation(r);
+    ui->SetActive(true);
+}

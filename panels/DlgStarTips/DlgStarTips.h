@@ -1,0 +1,74 @@
+// The labels overlay: names beside the Sun, the Moon and the planets (permanent), names of the stars
+// and constellations the view-change pass lets in (temporary, with the constellation's figure
+// growing and retracting), and selection signs on the picked star or body.
+//
+// Every widget is placed by SetTipsPosition: at the object's screen point, lifted by `uiHeight`
+// interface units towards the top of the sky as seen on screen (turned against the camera root's
+// roll), and hidden when the object is off screen or behind the viewer.
+//
+// The records' flags isShowTips and isShowSign are the only link between a record and its widget:
+// each temporary widget has its own frame loop, which removes the widget on the first frame it sees
+// its flag cleared. Main thread only.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/DlgBase.h"
+#include "engine/scene/Handle.h"
+#include "engine/tasks/Task.h"
+
+class StarObject;
+class PlanetObject;
+class ConstellationObject;
+
+class DlgStarTips : public DlgBase<DlgStarTips> {
+public:
+    static constexpr const char* kName = "DlgStarTips";
+    DlgStarTips& GetSingle() override { return singleton(); }
+
+    // The growth colour of a constellation name: the figure's muted blue.
+    static constexpr const char* kGrowthColor = "#637581ff";
+    // Label heights and font sizes.
+    static constexpr float kLabelHeight = 90.0f;
+    static constexpr float kBodyFontSize = 35.0f;
+    static constexpr float kConstellationFontSize = 25.0f;
+
+    engine::NodeHandle TipsTemplate;  // the label template node (a text child "Tips")
+    engine::NodeHandle SignTemplate;  // the node "Sign"
+    // The permanent labels: (object node, label node), in order of addition.
+    std::vector<std::pair<engine::NodeHandle, engine::NodeHandle>> Binding;
+
+    void Init() override;
+    void Init2() override;
+    // Every frame (panel manager): places the permanent labels while the panel is visible.
+    void Update();
+
+    void SetStarActive(bool active);
+    void SetConstellationActive(bool active);
+
+    // A permanent label for `object` (placed from the next frame on).
+    void AddStar(engine::Node* object, const std::string& text);
+    engine::Task<void> AddStarName(StarObject* star);
+    void RemoveStarName(StarObject* star);
+    engine::Task<void> AddConstellation(ConstellationObject* co);
+    void RemoveConstellation(ConstellationObject* co);
+    engine::Task<void> ShowStarTips(StarObject* star);
+    void HideStarTips(StarObject* star);
+    engine::Task<void> ShowPlanetTips(PlanetObject* body);
+    void HidePlanetTips(PlanetObject* body);
+    // The 0.5 s figure animations, cancelled by the constellation's cancellation source.
+    engine::Task<void> SetConstellationLineEntry(ConstellationObject* co);
+    engine::Task<void> SetConstellationLineExit(ConstellationObject* co);
+
+    // Places `ui` for the object `obj` (see above). `uiHeight` in interface units.
+    static void SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight);
+
+private:
+    friend class Singleton<DlgStarTips>;
+    DlgStarTips() = default;
+    engine::Node* CopyTemplate(engine::Node* tmpl, engine::Node* parent, bool active);
+
+    engine::NodeHandle m_StarParent;
+    engine::NodeHandle m_ConstellationParent;
+};

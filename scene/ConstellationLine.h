@@ -1,0 +1,47 @@
+// The constellation figures: one group node per row of the constellation-name table below
+// "Stars/ConstellationParent" (so the figures turn with the sky), a label point, and one two-point
+// line strip per figure segment. Segments are made with zero length; the labels overlay grows them
+// when the constellation's name appears and retracts them when it goes.
+//
+// Positions are stored in the sky root's frame, scene units; right ascensions of the tables are in
+// degrees. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/startup/Singleton.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Handle.h"
+#include "engine/time/DateTime.h"
+#include "scene/SkyObjects.h"
+
+namespace engine {
+class NodeTemplate;
+}
+
+class ConstellationLine : public Singleton<ConstellationLine> {
+public:
+    engine::NodeHandle ConstellationParent;  // "Stars/ConstellationParent"
+    std::shared_ptr<const engine::NodeTemplate> ConstellationLineTemplate;  // "Models/Line"
+    // All constellations in name-table order (a list of constellations despite its name).
+    std::vector<ConstellationObject*> Stars;
+
+    // Loads the segment template, finds the parent node and builds every constellation.
+    void Start();
+    // The name of the constellation whose current label point is nearest to the scene position
+    // `pos` (ties: the earlier one); empty when there is none.
+    std::string GetConstellationNameByPos(const engine::Vec3& pos) const;
+
+private:
+    friend class Singleton<ConstellationLine>;
+    ConstellationLine() = default;
+    void SetupConstellation();
+    void InstantiateLine(float ra, float dec, float ra2, float dec2, const std::string& name,
+                         ConstellationObject& co);
+    engine::Vec3 PointFor(float raDeg, float decDeg) const;
+
+    engine::DateTime m_buildTime;
+    std::vector<std::unique_ptr<ConstellationObject>> m_storage;
+};

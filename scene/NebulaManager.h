@@ -1,0 +1,57 @@
+// Nebulae and clusters as pictures stretched over the sky below "Stars/Nebula": one picture node
+// per row of the nebula table, its four corners on the sphere; for each main picture a selection
+// outline over the same corners and a NebulaObject in `nebulas`. The pictures fade in as one zooms:
+// invisible at a field of view of 30 degrees or more, fully visible at 25 or less.
+//
+// Corner order: the table's RD1 .. RD4 are the picture's top-left, top-right, bottom-right and
+// bottom-left corners seen from inside the sphere; the mesh takes them as P1, P4, P3, P2. Main
+// thread only.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/startup/Singleton.h"
+#include "engine/math/Vec3.h"
+#include "engine/scene/Handle.h"
+#include "scene/SkyObjects.h"
+
+namespace engine {
+class NodeTemplate;
+class MeshRenderer;
+}  // namespace engine
+
+class NebulaManager : public Singleton<NebulaManager> {
+public:
+    std::shared_ptr<const engine::NodeTemplate> template_;        // "Models/Nebula"
+    std::shared_ptr<const engine::NodeTemplate> circleTemplate;   // "Models/NebulaCircle"
+    engine::NodeHandle root;                                      // "Stars/Nebula"
+    // One entry per main picture, keyed by the picture's node name (ordered by that name).
+    std::map<std::string, NebulaObject*> nebulas;
+    // The picture renderers in table order (outlines are not in it).
+    std::vector<engine::MeshRenderer*> nebulaPictureMR;
+    // The picture opacity last applied; starts at 0 like the pictures.
+    float curAlpha = 0.0f;
+
+    // Loads the templates, finds "Stars/Nebula", builds every picture.
+    void Start();
+    // Sets the pictures' opacity for a field of view in degrees; writes only when it changes.
+    void SetNebulaAlphaByView(float view);
+    // Hides the outline of `picked` (the nebula currently picked), if there is one.
+    void ClearSelect(NebulaObject* picked);
+    const std::map<std::string, NebulaObject*>& GetNebulaData() const { return nebulas; }
+    // Gives the renderer a four-corner mesh of its own (when it shares one) and sets its vertex
+    // positions to `positions` in order. False (logged) unless there are four positions and a mesh of
+    // four vertices.
+    static bool SetQuadMesh(engine::MeshRenderer* filter, std::span<const engine::Vec3> positions);
+
+private:
+    friend class Singleton<NebulaManager>;
+    NebulaManager() = default;
+    void InitNebula();
+
+    std::vector<std::unique_ptr<NebulaObject>> m_storage;
+};

@@ -1,0 +1,63 @@
+#include "scene/SkyObjects.h"
+
+#include "engine/render/MeshRenderer.h"
+#include "engine/tasks/Awaitables.h"
+#include "panels/DlgStarTips/DlgStarTips.h"
+
+void StarObject::Entry() {
+    if (isShowSign) return;
+    engine::FireAndForget(AddStarName(), "StarObject.AddStarName");
+}
+
+void StarObject::Exit() {
+    if (isShowSign) return;
+    engine::FireAndForget(RemoveStarName(), "StarObject.RemoveStarName");
+}
+
+void StarObject::EntrySign() {
+    isSelected = true;
+    if (!isShowTips) engine::FireAndForget(AddStarName(), "StarObject.AddStarName");
+    engine::FireAndForget(DlgStarTips::singleton().ShowStarTips(this), "DlgStarTips.ShowStarTips");
+}
+
+void StarObject::ExitSign() {
+    isSelected = false;
+    engine::FireAndForget(RemoveStarName(), "StarObject.RemoveStarName");
+    DlgStarTips::singleton().HideStarTips(this);
+}
+
+engine::Task<void> StarObject::AddStarName() {
+    co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+    engine::FireAndForget(DlgStarTips::singleton().AddStarName(this), "DlgStarTips.AddStarName");
+}
+
+engine::Task<void> StarObject::RemoveStarName() {
+    co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+    DlgStarTips::singleton().RemoveStarName(this);
+}
+
+void PlanetObject::ShowSign() {
+    engine::FireAndForget(DlgStarTips::singleton().ShowPlanetTips(this), "DlgStarTips.ShowPlanetTips");
+}
+
+void PlanetObject::HideSign() { DlgStarTips::singleton().HidePlanetTips(this); }
+
+void ConstellationLineCell::SetLength(float v) const {
+    if (line && node) line->SetPoint(1, pos + forward * v);
+}
+
+void ConstellationObject::Entry() { engine::FireAndForget(AddConstellation(), "ConstellationObject.AddConstellation"); }
+
+void ConstellationObject::Exit() {
+    engine::FireAndForget(RemoveConstellation(), "ConstellationObject.RemoveConstellation");
+}
+
+engine::Task<void> ConstellationObject::AddConstellation() {
+    engine::FireAndForget(DlgStarTips::singleton().AddConstellation(this), "DlgStarTips.AddConstellation");
+    co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+}
+
+engine::Task<void> ConstellationObject::RemoveConstellation() {
+    DlgStarTips::singleton().RemoveConstellation(this);
+    co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
+}

@@ -1,0 +1,181 @@
+#include "scene/StarManager.h"
+
+#include <algorithm>
+
+#include "astro/CelestialCoordinates.h"
+#include "astro/UtilsAstro.h"
+#include "core/Global.h"
+#include "data/DataConstellationManager.h"
+#include "data/DataStarLevelManager.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "scene/SkyPlacement.h"
+#include "scene/SkyRules.h"
+
+namespace {
+// The star names the search panel offers as highlighted bright stars.
+constexpr const char* kLightingStars[] = {"北极星", "天狼星", "织女星", "参宿七", "心宿一"};
+}  // namespace
+
+void StarManager::Start() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) {
+        engine::Log::Error("stars", "StarManager.Start needs a running engine; no stars were built");
+        return;
+    }
+    engine::Node* sky = engine->GetScene().FindByName("Stars");
+    if (!sky) {
+        engine::Log::Error("stars", "the scene has no node \"Stars\" (the sky root); no stars were built");
+        return;
+    }
+    StarsParent = sky->Handle();
+    StarsParentsTrans = sky->Handle();
+    UtilsAstro::MainUpdate.push_back([this] { SetTimeUpdate(); });
+    InitStarLevel();
+    SetupStars();
+    if (engine::Camera* cam = engine::Camera::Main(engine->GetScene())) ResizeStars(cam->FieldOfView());
+}
+
+void StarManager::InitStarLevel() {
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Scene& scene = engine->GetScene();
+    engine::Node* sky = StarsParent.Get();
+    // The level templates are instantiated once each, inactive, so that their renderers (and the
+    // materials they share with every star of the level) exist; the stars copy them.
+    engine::Node* prototypes = scene.CreateNode("StarLevelTemplates");
+    prototypes->SetActive(false);
+    for (const Game::DataStarLevel& row : Game::DataStarLevelManager::Instance().DataList()) {
+        StarLevel level;
+        level.id = row.Level;
+        level.data = &row;
+        const std::string path = "Models/StarLevel/" + row.Path;
+        level.template_ = engine->GetAssets().LoadTemplate(path);
+        engine::Node* proto = level.template_ ? engine->GetAssets().Instantiate(scene, path, prototypes) : nullptr;
+        level.mr = proto ? proto->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (!level.mr) {
+            engine::Log::Error("stars", "star level " + std::to_string(row.Level) + ": template \"" + path +
+                                            "\" is missing or has no MeshRenderer; its stars get a plain glow");
+            if (!proto) proto = scene.CreateNode("Star", prototypes);
+            level.mr = proto->AddComponent<engine::MeshRenderer>();
+            level.mr->SetSharedMaterial(engine::Material::Create("Sprite/Glow"));
+        }
+        if (!level.mr->SharedMaterial()) level.mr->SetSharedMaterial(engine::Material::Create("Sprite/Glow"));
+        level.mesh = engine::Mesh::CreateQuad();
+        level.mr->SetMesh(level.mesh);
+        engine::Node* root = scene.CreateNode("level" + std::to_string(row.Level), sky);
+        level.root = root->Handle();
+        m_ListStarLevel.push_back(std::move(level));
+    }
+    if (m_ListStarLevel.empty()) engine::Log::Error("stars", "the star-level table is empty; no stars can be placed");
+}
+
+void StarManager::SetupStars() {
+    if (m_ListStarLevel.empty()) return;
+    engine::Scene& scene = engine::Engine::Current()->GetScene();
+    const engine::DateTime now = Global::GetUtcNow();
+    const auto& rows = Game::DataConstellationManager::Instance().DataList();
+    m_storage.reserve(rows.size());
+    Stars.reserve(rows.size());
+    for (const Game::DataConstellation& row : rows) {
+        float m = 0;
+        StarLevel* level = GetLevelByMagnitude(row, m);
+        engine::Node* root = level->root.Get();
+        const engine::Vec3 p = PosByRaDecAt(row.RA_2, row.DEC_2, now);
+        std::string name = row.FixedName.empty() ? "HD " + row.HDID : row.FixedName;
+        engine::Node* node = scene.CreateNode(name, root);
+        // The level root stands where the sky root does: the star keeps its world position.
+        node->SetLocalPosition(root->InverseTransformPoint(p));
+        const float s = SkyRules::StarScale(m);
+        node->SetLocalScale({s, s, s});
+        auto* r = node->AddComponent<engine::MeshRenderer>();
+        r->SetMesh(level->mesh);
+        r->SetSharedMaterial(level->mr->SharedMaterial());
+        r->SetLayer(level->mr->Layer());
+        r->SetTint(SkyRules::TintForSpectrum(row.Spectrum));
+
+        auto star = std::make_unique<StarObject>();
+        star->trans = node->Handle();
+        star->name = node->Name();
+        star->ra = row.RA_2;
+        star->dec = row.DEC_2;
+        star->data = &row;
+        star->pos = p;
+        star->fontSize = SkyRules::StarFontSize(m);
+        star->magnitude = m;
+        Stars.push_back(star.get());
+        AddLightingStar(star.get());
+        m_storage.push_back(std::move(star));
+    }
+    std::sort(Stars.begin(), Stars.end(),
+              [](const StarObject* a, const StarObject* b) { return a->magnitude < b->magnitude; });
+}
+
+void StarManager::AddLightingStar(StarObject* star) {
+    for (const char* n : kLightingStars) {
+        if (star->name == n) {
+            auto& list = StarObject::starList;
+            if (std::find(list.begin(), list.end(), star) == list.end()) list.push_back(star);
+            return;
+        }
+    }
+}
+
+StarLevel* StarManager::GetLevelByMagnitude(const Game::DataConstellation& data, float& magnitude) {
+    if (m_ListStarLevel.empty()) {
+        magnitude = 21.0f;
+        return nullptr;
+    }
+    const int count = static_cast<int>(m_ListStarLevel.size());
+    if (!SkyRules::ParseMagnitude(data.ApparentMagnitude, magnitude)) return &m_ListStarLevel.back();
+    return &m_ListStarLevel[static_cast<std::size_t>(SkyRules::LevelIndexForMagnitude(magnitude, count))];
+}
+
+engine::Vec3 StarManager::GetPosByRaDec(float ra, float dec, float /*distance*/) const {
+    return PosByRaDecAt(ra, dec, Global::GetUtcNow());
+}
+
+engine::Vec3 StarManager::PosByRaDecAt(float ra, float dec, const engine::DateTime& utc) const {
+    const engine::Vec2 altAz = CelestialCoordinates::CalculateHorizontalCoordinatesStar(
+        UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, utc);
+    return SkyPointFromAltAz(altAz.x, altAz.y, Global::SphereRadius);
+}
+
+engine::Vec3 StarManager::GetPosByVec(const engine::Vec3& v) const {
+    engine::Node* sky = StarsParentsTrans.Get();
+    return sky ? sky->LocalRotation() * v : v;
+}
+
+void StarManager::SetAlpha(float view) {
+    for (StarLevel& level : m_ListStarLevel) {
+        if (!level.data || !SkyRules::LevelFades(level.data->ViewMin, level.data->ViewMax)) continue;
+        const float alpha = SkyRules::LevelAlpha(view, level.data->ViewMin, level.data->ViewMax);
+        if (level.mr && level.mr->SharedMaterial()) level.mr->SharedMaterial()->SetFloat("_Alpha", alpha);
+        if (engine::Node* root = level.root.Get()) root->SetActive(SkyRules::LevelVisible(alpha));
+    }
+    ResizeStars(view);
+}
+
+void StarManager::ResizeStars(float fovDeg) {
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
+    const float height = cam ? cam->PixelSize().y : 960.0f;
+    const float k = SkyRules::StarWorldSizePerScale(fovDeg, Global::SphereRadius, height);
+    if (k == m_lastSizeFov) return;
+    m_lastSizeFov = k;
+    const float h = 0.5f * k;
+    const engine::Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+    for (StarLevel& level : m_ListStarLevel) {
+        if (level.mesh) level.mesh->SetPositions(corners);
+    }
+}
+
+void StarManager::SetTimeUpdate() {
+    if (engine::Node* sky = StarsParentsTrans.Get()) sky->SetRotation(UtilsAstro::EarchQuaternion);
+}

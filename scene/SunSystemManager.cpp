@@ -1,0 +1,88 @@
+#include "scene/SunSystemManager.h"
+
+#include "astro/UtilsAstro.h"
+#include "core/Global.h"
+#include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "scene/SkyPlacement.h"
+
+void SunSystemManager::Start() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) {
+        engine::Log::Error("planets", "SunSystemManager.Start needs a running engine; no bodies were made");
+        return;
+    }
+    engine::Scene& scene = engine->GetScene();
+    engine::Node* light = scene.FindByName("DLight");
+    engine::Node* parent = scene.FindByName("Planets");
+    if (!parent) {
+        engine::Log::Error("planets", "the scene has no node \"Planets\"; the bodies stand at the scene's root");
+    }
+    DirectLight = light ? light->Handle() : engine::NodeHandle();
+    planetsParent = parent ? parent->Handle() : engine::NodeHandle();
+    DlgStarTips::singleton().SetVisible(true);
+    for (int i = 0; i <= static_cast<int>(PlanetName::MOON); ++i) InstantiatePlanet(static_cast<PlanetName>(i));
+    DlgTimePanel::singleton().TimeUpdate.Add([this](const engine::DateTime& t) { TimeUpdate(t); });
+}
+
+engine::Vec3 SunSystemManager::ComputeAltAz(PlanetName name, const engine::DateTime& utc, PlanetPosData& data) {
+    if (name == PlanetName::MOON) {
+        return CelestialCoordinates::CalculateHorizontalCoordinatesMoon(UtilsAstro::m_Longitude,
+                                                                        UtilsAstro::m_Latitude, utc, data);
+    }
+    return CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude,
+                                                                       name, utc, data);
+}
+
+void SunSystemManager::InstantiatePlanet(PlanetName name) {
+    engine::Engine* engine = engine::Engine::Current();
+    const std::string enumName = PlanetNameText(name);
+    PlanetPosData data;
+    const engine::Vec3 altAz = ComputeAltAz(name, Global::GetUtcNow(), data);
+    const engine::Vec3 p = GetPlanetsGamePositionFromAltAz(altAz);
+    engine::Node* node = engine->GetAssets().Instantiate(engine->GetScene(), "Models/Planet/" + enumName, p,
+                                                         engine::Quat::Identity(), planetsParent.Get());
+    if (!node) {
+        // The body still exists for picking and search; it is only not drawn.
+        node = engine->GetScene().CreateNode(enumName, planetsParent.Get());
+        node->SetPosition(p);
+    }
+    node->SetName(enumName);
+    auto body = std::make_unique<PlanetObject>();
+    const auto index = static_cast<std::size_t>(name);
+    body->node = node->Handle();
+    body->name = name;
+    body->name_ch = names_ch[index];
+    body->clickRect = clickRect[index];
+    body->data = data;
+    body->isShowSign = false;
+    planets.push_back(body.get());
+    m_storage.push_back(std::move(body));
+    DlgStarTips::singleton().AddStar(node, names_ch[index]);
+}
+
+void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
+    const engine::DateTime t = Global::StarInfoMode ? UtilsAstro::_Time + UtilsAstro::_TimeOffset
+                                                    : dateTime - engine::TimeSpan::FromHours(8);
+    for (PlanetObject* body : planets) {
+        PlanetPosData data;
+        const engine::Vec3 p = GetPlanetsGamePositionFromAltAz(ComputeAltAz(body->name, t, data));
+        if (engine::Node* node = body->node.Get()) node->SetPosition(p);
+        body->data = data;
+        if (body->name == PlanetName::SUN) {
+            if (engine::Node* light = DirectLight.Get()) {
+                light->SetPosition(p * 0.001f);
+                light->LookAt(engine::Vec3::Zero());
+            }
+        }
+    }
+}
+
+engine::Vec3 SunSystemManager::GetPlanetsGamePositionFromAltAz(const engine::Vec3& _altAz) {
+    return SkyPointFromAltAz(_altAz.x, _altAz.y, Global::SphereRadius);
+}
