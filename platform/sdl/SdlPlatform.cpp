@@ -40,15 +40,15 @@ public:
             Log::Warning("audio", std::string("no audio: ") + SDL_GetError() + "; " + path + " stays silent");
             return;
         }
-        SDL_AudioSpec spec{};
-        if (!SDL_LoadWAV(path.c_str(), &spec, &m_buffer, &m_length)) {
+        SDL_AudioSpec format{};
+        if (!SDL_LoadWAV(path.c_str(), &format, &m_buffer, &m_length)) {
             Log::Error("audio", "cannot read the WAV clip " + path + ": " + SDL_GetError());
             return;
         }
-        spec.callback = &SdlAudioSource::Fill;
-        spec.userdata = this;
+        format.callback = &SdlAudioSource::Fill;
+        format.userdata = this;
         SDL_AudioSpec got{};
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &spec, &got, 0);
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &format, &got, 0);
         if (!m_device) Log::Warning("audio", std::string("cannot open an audio device: ") + SDL_GetError());
     }
     ~SdlAudioSource() override {
