@@ -1,0 +1,107 @@
+#include "view/LookAtManager.h"
+
+#include "core/Global.h"
+#include "core/startup/AppEntry.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
+#include "engine/app/Time.h"
+#include "engine/log/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Awaitables.h"
+#include "scene/ConstellationLine.h"
+#include "scene/NebulaManager.h"
+#include "scene/SkyRules.h"
+#include "scene/StarManager.h"
+
+namespace {
+
+engine::Node* CameraRoot() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->GetScene().FindByName("CameraRoot") : nullptr;
+}
+
+engine::Camera* MainCamera() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
+}
+
+// The direction of the scene point the main camera sees at a screen pixel, cast at depth
+// CameraDistance + SphereRadius.
+engine::Vec3 CastDirection(const engine::Camera& cam, float x, float y) {
+    return cam.ScreenToWorldPoint({x, y, Global::CameraDistance + Global::SphereRadius}).Normalized();
+}
+
+}  // namespace
+
+void LookAtManager::Start() {
+    if (engine::Node* root = CameraRoot()) CameraForward = root->Forward();
+    Stars = StarManager::singleton().Stars;
+    Constellations = ConstellationLine::singleton().Stars;
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Node* sky = engine ? engine->GetScene().FindByName("Stars") : nullptr;
+    if (!sky) engine::Log::Error("view", "the scene has no node \"Stars\"; the view-change pass reads no sky rotation");
+    RootTrans = sky ? sky->Handle() : engine::NodeHandle();
+    engine::FireAndForget(ViewChangePass(), "LookAtManager.ViewChangePass");
+}
+
+bool LookAtManager::ViewChanged() const {
+    engine::Node* root = CameraRoot();
+    engine::Camera* cam = MainCamera();
+    if (root && engine::Dot(root->Forward() - CameraForward, root->Forward() - CameraForward) >= 1e-10f) return true;
+    return cam && cam->FieldOfView() != fieldOfView;
+}
+
+engine::Task<void> LookAtManager::ViewChangePass() {
+    while (true) {
+        co_await engine::NextFrame(engine::FrameTiming::PreUpdate);
+        if (engine::Time::FrameCount() % 3 == 0) {
+            co_await engine::NextFrame(engine::FrameTiming::PreUpdate);
+            continue;
+        }
+        if (!AppEntry::Instance) co_return;
+        co_await engine::WaitUntil([this] { return ViewChanged(); }, engine::FrameTiming::Update);
+        RunPass();
+    }
+}
+
+void LookAtManager::RunPass() {
+    engine::Node* root = CameraRoot();
+    engine::Camera* cam = MainCamera();
+    if (!cam) return;
+    if (root) CameraForward = root->Forward();
+    fieldOfView = cam->FieldOfView();
+    if (engine::Node* sky = RootTrans.Get()) RootRotation = sky->Rotation();
+
+    engine::Engine* engine = engine::Engine::Current();
+    const int w = engine->GetPlatform().ScreenWidth();
+    const int h = engine->GetPlatform().ScreenHeight();
+    const engine::Vec3 c = CastDirection(*cam, static_cast<float>(w / 2), static_cast<float>(h / 2));
+    const engine::Vec3 b = CastDirection(*cam, static_cast<float>(w / 2), 0.0f);
+    const engine::Vec3 l = CastDirection(*cam, static_cast<float>(w) / 6.0f, static_cast<float>(h / 2));
+    GetFrontStars(engine::Dot(c, b));
+    GetFrontConstellation(engine::Dot(c, l));
+
+    // The Milky Way's opacity joins here first with its issue.
+    StarManager::singleton().SetAlpha(fieldOfView);
+    NebulaManager::singleton().SetNebulaAlphaByView(fieldOfView);
+}
+
+void LookAtManager::GetFrontStars(float angle) {
+    if (!Global::LoadReady) {
+        for (StarObject* s : CurStars) s->Exit();
+        CurStars.clear();
+        return;
+    }
+    std::vector<StarObject*> next = Front(Stars, RootRotation, CameraForward, angle, 4, 3);
+    SkyRules::ListCompare(CurStars, next, [](StarObject* s) { s->Exit(); }, [](StarObject* s) { s->Entry(); });
+    CurStars = std::move(next);
+}
+
+void LookAtManager::GetFrontConstellation(float angle2) {
+    std::vector<ConstellationObject*> next = Front(Constellations, RootRotation, CameraForward, angle2, 0, 3);
+    SkyRules::ListCompare(CurConstellations, next, [](ConstellationObject* c) { c->Exit(); },
+                          [](ConstellationObject* c) { c->Entry(); });
+    CurConstellations = std::move(next);
+}
