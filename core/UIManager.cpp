@@ -1,6 +1,7 @@
 #include "core/UIManager.h"
 
 #include "core/DlgBG.h"
+#include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 
 void UIManager::Start() {
@@ -12,5 +13,6 @@ void UIManager::Start() {
 
 void UIManager::Update() {
     DlgTimePanel::singleton().Update();
-    // Then DlgStarTips.Update and DlgCompass.Update.
+    DlgStarTips::singleton().Update();
+    // Then DlgCompass.Update.
 }

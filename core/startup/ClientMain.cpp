@@ -11,6 +11,11 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/Awaitables.h"
+#include "scene/ConstellationLine.h"
+#include "scene/NebulaManager.h"
+#include "scene/StarManager.h"
+#include "scene/SunSystemManager.h"
+#include "view/LookAtManager.h"
 
 void ClientMain::Start() { engine::FireAndForget(StartStages(), "ClientMain.Start"); }
 
@@ -19,14 +24,19 @@ engine::Task<void> ClientMain::StartStages() {
     // Stage 1: the observer and the sky clock first, then the scene content that reads them.
     SystemManager::singleton().Start();
     ConfigSetting::singleton().Settting();
-    // Input and field of view, camera, solar system, star field and nebulae join here, in that
-    // order, with the issues that build them.
+    // Input and field of view and the camera join here first, with the issue that builds them.
+    SunSystemManager::singleton().Start();
+    StarManager::singleton().Start();
+    NebulaManager::singleton().Start();
     DlgLoading::singleton().SetProgress(0.7f);
     m_stagesDone = 1;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 2: constellation figures, pointing, compass, location and grids join here.
+    // Stage 2: constellation figures and the view-change pass; compass, location and grids join
+    // here with their issues.
+    ConstellationLine::singleton().Start();
+    LookAtManager::singleton().Start();
     DlgLoading::singleton().SetProgress(1.0f);
     m_stagesDone = 2;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
