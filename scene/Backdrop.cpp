@@ -1,0 +1,78 @@
+#include "scene/Backdrop.h"
+
+#include "astro/UtilsAstro.h"
+#include "core/Global.h"
+#include "engine/app/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/math/MathUtil.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+void Backdrop::Init(engine::Scene* scene) {
+    if (!scene) {
+        engine::Engine* engine = engine::Engine::Current();
+        if (engine) scene = &engine->GetScene();
+    }
+    if (!scene) {
+        engine::Log::Error("backdrop", "Backdrop.Init: no scene; start the engine first");
+        return;
+    }
+    engine::Node* stars = scene->FindByName("Stars");
+    engine::Node* galaxy = stars ? stars->Find("Galaxy") : nullptr;
+    if (galaxy) {
+        m_galaxy = galaxy->Handle();
+        auto* mr = galaxy->GetComponentInChildren<engine::MeshRenderer>(true);
+        if (mr) {
+            m_milkyway = engine::ComponentRef(mr);
+        } else {
+            engine::Log::Warning("backdrop", "\"Stars/Galaxy\" has no mesh renderer; the Milky Way does not dim");
+        }
+    } else {
+        engine::Log::Error("backdrop", "no node \"Stars/Galaxy\"; the Milky Way and the atmosphere switch do nothing");
+    }
+    engine::Node* ground = scene->FindByName(kGroundName);
+    if (ground) {
+        m_ground = ground->Handle();
+        if (auto* mr = ground->GetComponentInChildren<engine::MeshRenderer>(true)) m_groundRenderer = engine::ComponentRef(mr);
+    } else {
+        engine::Log::Warning("backdrop", std::string("no ground node \"") + kGroundName + "\"; the landscape switch does nothing");
+    }
+}
+
+engine::MeshRenderer* Backdrop::mr_milkyway() const { return static_cast<engine::MeshRenderer*>(m_milkyway.Get()); }
+engine::MeshRenderer* Backdrop::m_GroundMR() const { return static_cast<engine::MeshRenderer*>(m_groundRenderer.Get()); }
+
+void Backdrop::SetMilkywayRotation() {
+    if (engine::Node* galaxy = m_galaxy.Get()) {
+        galaxy->SetRotation(Global::RotationFromForwardAndUp(UtilsAstro::EarthForward, UtilsAstro::EarthAxis));
+    }
+}
+
+void Backdrop::SetMilkwayAlpha(float view) {
+    if (bAtmosphere) return;
+    engine::MeshRenderer* mr = mr_milkyway();
+    if (!mr || !mr->SharedMaterial()) return;
+    mr->SharedMaterial()->SetFloat("_LightForce", engine::Clamp01(Global::Remap(view, 0, 30, 0, 1)));
+}
+
+void Backdrop::SetAtmosphereImmediately() {
+    if (engine::Node* galaxy = m_galaxy.Get()) galaxy->SetActive(!bAtmosphere);
+}
+
+void Backdrop::AtmosphereOpen() {
+    if (engine::Node* galaxy = m_galaxy.Get()) galaxy->SetActive(false);
+}
+
+void Backdrop::AtmosphereClose() {
+    if (engine::Node* galaxy = m_galaxy.Get()) galaxy->SetActive(true);
+}
+
+void Backdrop::LandscapeOpen() {
+    if (engine::Node* ground = m_ground.Get()) ground->SetActive(true);
+}
+
+void Backdrop::LandscapeClose() {
+    if (engine::Node* ground = m_ground.Get()) ground->SetActive(false);
+}

@@ -1,0 +1,51 @@
+// The backdrop layers around the stars: the Milky Way picture on the node "Stars/Galaxy" (carried by
+// the sky root's rotation like the stars), the atmosphere switch that hides it, and the ground node
+// "Landscape" that the landscape switch shows and hides. The layer panel owns one Backdrop and calls
+// these operations from its toggles; the view-change pass calls SetMilkwayAlpha.
+//
+// Brightness: "_LightForce" of the Milky Way's shared material = clamp(view / 30, 0, 1) for a field of
+// view in degrees, while the atmosphere is off; with it on the last value stays.
+#pragma once
+
+#include "engine/scene/Handle.h"
+
+namespace engine {
+class MeshRenderer;
+class Node;
+class Scene;
+}  // namespace engine
+
+class Backdrop {
+public:
+    // The ground node's name (a root of the main scene).
+    static constexpr const char* kGroundName = "Landscape";
+
+    // Finds "Stars/Galaxy", its first mesh renderer and the ground node in `scene` (the running
+    // engine's when null). What is missing is logged; the operations on it then do nothing.
+    void Init(engine::Scene* scene = nullptr);
+
+    // The Galaxy node's world rotation becomes Global::RotationFromForwardAndUp(EarthForward, EarthAxis).
+    void SetMilkywayRotation();
+    // "_LightForce" = clamp(view / 30, 0, 1) unless the atmosphere is on.
+    void SetMilkwayAlpha(float view);
+    // Applies bAtmosphere at once: the Galaxy node is active exactly when the atmosphere is off.
+    void SetAtmosphereImmediately();
+    void AtmosphereOpen();
+    void AtmosphereClose();
+    void LandscapeOpen();
+    void LandscapeClose();
+
+    engine::Node* m_GalaxyNode() const { return m_galaxy.Get(); }
+    engine::Node* GroundNode() const { return m_ground.Get(); }
+    engine::MeshRenderer* mr_milkyway() const;
+    engine::MeshRenderer* m_GroundMR() const;
+
+    bool bAtmosphere = false;
+    bool bLandscape = false;
+
+private:
+    engine::NodeHandle m_galaxy;
+    engine::NodeHandle m_ground;
+    engine::ComponentRef m_milkyway;
+    engine::ComponentRef m_groundRenderer;
+};
