@@ -15,7 +15,10 @@
 #include "scene/NebulaManager.h"
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
+#include "scene/MeshGrid.h"
+#include "view/InputManager.h"
 #include "view/LookAtManager.h"
+#include "view/MainCameraManager.h"
 
 void ClientMain::Start() { engine::FireAndForget(StartStages(), "ClientMain.Start"); }
 
@@ -24,7 +27,8 @@ engine::Task<void> ClientMain::StartStages() {
     // Stage 1: the observer and the sky clock first, then the scene content that reads them.
     SystemManager::singleton().Start();
     ConfigSetting::singleton().Settting();
-    // Input and field of view and the camera join here first, with the issue that builds them.
+    InputManager::singleton().Start();
+    MainCameraManager::singleton().Start();
     SunSystemManager::singleton().Start();
     StarManager::singleton().Start();
     NebulaManager::singleton().Start();
@@ -33,10 +37,11 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 2: constellation figures and the view-change pass; compass, location and grids join
-    // here with their issues.
+    // Stage 2: constellation figures and the view-change pass; compass and location join here
+    // with their issues, before the grids.
     ConstellationLine::singleton().Start();
     LookAtManager::singleton().Start();
+    MeshGrid::singleton().Start([] { return InputManager::singleton().GetView(); });
     DlgLoading::singleton().SetProgress(1.0f);
     m_stagesDone = 2;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
@@ -45,7 +50,7 @@ engine::Task<void> ClientMain::StartStages() {
     // Stage 3: the standing panels, then picking joins here; the start-up is complete.
     UIManager::singleton().Start();
     DlgBG::singleton().HideBlackBg();
-    // The view angle of 50 degrees is set here once the input manager exists.
+    InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
     m_stagesDone = 3;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
@@ -53,9 +58,11 @@ engine::Task<void> ClientMain::StartStages() {
 
 void ClientMain::Update() {
     ++m_updateCount;
-    // Input, camera, pointing, compass and picking run here first, with the issues that build them.
+    InputManager::singleton().Update();
+    MainCameraManager::singleton().Update();
+    // Pointing, compass and picking run here, with the issues that build them.
     UIManager::singleton().Update();
-    // The grids run here, with the issue that builds them.
+    MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
     if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
 }
