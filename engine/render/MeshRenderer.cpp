@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 
@@ -37,7 +38,17 @@ void Drawable::SetLayer(int layer) {
         Log::Warning("render", "layer " + std::to_string(layer) + " is outside 0..31; unchanged");
         return;
     }
+    if (layer == m_layer) return;
     m_layer = layer;
+    MarkRegroup();
+}
+
+void Drawable::MarkRegroup() {
+    if (Scene* scene = GetScene()) scene->MarkListChanged(*this);
+}
+
+void Drawable::MarkInstanceChanged() {
+    if (Node* node = GetNode(); node && node->Parent()) node->Parent()->MarkChildrenChanged();
 }
 
 // ---- MeshRenderer ----
@@ -45,24 +56,39 @@ void Drawable::SetLayer(int layer) {
 MeshRenderer::MeshRenderer() : m_mesh(Mesh::SharedQuad()) {}
 MeshRenderer::~MeshRenderer() = default;
 
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
+    if (mesh == m_mesh) return;
+    m_mesh = std::move(mesh);
+    MarkRegroup();
+}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    const bool same = material == m_material;
     m_material = std::move(material);
     m_ownMaterial = false;
+    if (!same) MarkRegroup();
 }
 
 Material& MeshRenderer::GetMaterial() {
     if (!m_ownMaterial) {
         m_material = m_material ? m_material->Clone() : Material::Create();
         m_ownMaterial = true;
+        MarkRegroup();
     }
     return *m_material;
+}
+
+void MeshRenderer::SetTint(const Color& tint) {
+    if (tint == m_tint) return;
+    m_tint = tint;
+    MarkInstanceChanged();
 }
 
 void MeshRenderer::Configure(const nlohmann::json& p, AssetContext& context) {
     if (auto it = p.find("mesh"); it != p.end()) {
         const std::string m = it->is_string() ? it->get<std::string>() : "";
-        if (m == "Quad") m_mesh = Mesh::SharedQuad();
-        else if (m == "Sphere") m_mesh = Mesh::SharedSphere();
+        if (m == "Quad") SetMesh(Mesh::SharedQuad());
+        else if (m == "Sphere") SetMesh(Mesh::SharedSphere());
         else Log::Warning("render", "MeshRenderer in " + context.TemplatePath() + ": \"mesh\" is Quad or Sphere");
     }
     if (auto it = p.find("material"); it != p.end()) {
@@ -73,7 +99,7 @@ void MeshRenderer::Configure(const nlohmann::json& p, AssetContext& context) {
     }
     if (auto it = p.find("tint"); it != p.end()) {
         Color c;
-        if (JsonColor(*it, c)) m_tint = c;
+        if (JsonColor(*it, c)) SetTint(c);
         else Log::Warning("render", "MeshRenderer in " + context.TemplatePath() + ": bad \"tint\"");
     }
     ConfigureLayer(*this, p, "MeshRenderer");

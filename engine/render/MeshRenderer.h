@@ -29,6 +29,13 @@ public:
     int Layer() const { return m_layer; }
     void SetLayer(int layer);
 
+protected:
+    // The renderer keeps its batches between frames; a drawable tells the scene when what it keeps
+    // goes stale. Regrouping: the mesh, material or layer changed. Redraw in place: something drawn
+    // per instance (the tint) changed.
+    void MarkRegroup();
+    void MarkInstanceChanged();
+
 private:
     int m_layer = 0;
 };
@@ -46,7 +53,7 @@ public:
     void Configure(const nlohmann::json& properties, AssetContext& context) override;
 
     const std::shared_ptr<Mesh>& GetMesh() const { return m_mesh; }
-    void SetMesh(std::shared_ptr<Mesh> mesh) { m_mesh = std::move(mesh); }
+    void SetMesh(std::shared_ptr<Mesh> mesh);
 
     // The material shared with other renderers (null: nothing is drawn).
     const std::shared_ptr<Material>& SharedMaterial() const { return m_material; }
@@ -57,7 +64,7 @@ public:
 
     // A per-renderer colour multiplied into the material's (white: none). Does not split batches.
     const Color& Tint() const { return m_tint; }
-    void SetTint(const Color& tint) { m_tint = tint; }
+    void SetTint(const Color& tint);
 
 private:
     std::shared_ptr<Mesh> m_mesh;

@@ -1,5 +1,7 @@
 #include "engine/render/RecordingDevice.h"
 
+#include <algorithm>
+
 #include "engine/render/GpuResource.h"
 
 namespace engine {
@@ -80,7 +82,9 @@ void RecordingDevice::Draw(const DrawCall& call) {
     r.firstInstance = call.instances.front();
     for (const UniformValue& u : call.uniforms) {
         if (u.name == "_Alpha") r.alpha = u.value[0];
+        else if (u.name == "u_Parent" && u.type == UniformValue::Type::Mat4) std::copy(u.value, u.value + 16, r.parent.m);
     }
+    if (m_keepInstances) r.instances.assign(call.instances.begin(), call.instances.end());
     ++m_stats.drawCalls;
     m_stats.instances += r.instanceCount;
 }

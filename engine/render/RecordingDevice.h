@@ -27,6 +27,8 @@ public:
         PixelRect scissorRect;
         InstanceData firstInstance;  // the first instance of the draw
         float alpha = 1.0f;          // the "_Alpha" uniform, when given
+        Mat4 parent;                 // the "u_Parent" uniform (the instances' frame), when given
+        std::vector<InstanceData> instances;  // every instance, with KeepInstances(true) only
     };
     struct MeshRecord {
         std::vector<Vertex> vertices;
@@ -37,6 +39,8 @@ public:
     };
 
     void SetSize(Vec2 size) { m_size = size; }
+    // Keeps a copy of every instance of every draw (tests; a steady frame then allocates).
+    void KeepInstances(bool keep) { m_keepInstances = keep; }
     const std::vector<DrawRecord>& Draws() const { return m_draws; }
     const MeshRecord* MeshData(GpuMesh mesh) const;
     std::string ShaderName(GpuShader shader) const;
@@ -73,6 +77,7 @@ private:
     std::uint32_t m_textureUploads = 0;
     std::uint32_t m_clears = 0;
     RenderStats m_stats;
+    bool m_keepInstances = false;
 };
 
 }  // namespace engine

@@ -15,6 +15,29 @@ InstanceData InstanceData::FromMatrix(const Mat4& m, const Color& tint) {
     return d;
 }
 
+InstanceData InstanceData::FromTrs(const Vec3& t, const Quat& q, const Vec3& s, const Color& tint) {
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float k = n2 > 0.0f ? 2.0f / n2 : 0.0f;
+    const float xx = q.x * q.x * k, yy = q.y * q.y * k, zz = q.z * q.z * k;
+    const float xy = q.x * q.y * k, xz = q.x * q.z * k, yz = q.y * q.z * k;
+    const float wx = q.w * q.x * k, wy = q.w * q.y * k, wz = q.w * q.z * k;
+    InstanceData d;
+    d.row0[0] = (1 - (yy + zz)) * s.x;
+    d.row0[1] = (xy - wz) * s.y;
+    d.row0[2] = (xz + wy) * s.z;
+    d.row0[3] = t.x;
+    d.row1[0] = (xy + wz) * s.x;
+    d.row1[1] = (1 - (xx + zz)) * s.y;
+    d.row1[2] = (yz - wx) * s.z;
+    d.row1[3] = t.y;
+    d.row2[0] = (xz - wy) * s.x;
+    d.row2[1] = (yz + wx) * s.y;
+    d.row2[2] = (1 - (xx + yy)) * s.z;
+    d.row2[3] = t.z;
+    d.tint = tint;
+    return d;
+}
+
 Mat4 InstanceData::Matrix() const {
     Mat4 m;
     for (int c = 0; c < 4; ++c) {

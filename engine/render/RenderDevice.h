@@ -19,6 +19,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 
@@ -53,7 +54,8 @@ struct Vertex {
 static_assert(sizeof(Vertex) == 48, "Vertex is uploaded as is");
 
 // Per-instance data of an instanced draw (64 bytes): the first three rows of the model matrix (an
-// affine local-to-world transform; the fourth row is 0 0 0 1) and a colour that tints the material.
+// affine transform into the draw's frame, the "u_Parent" uniform, which is the identity for
+// instances placed in the world; the fourth row is 0 0 0 1) and a colour that tints the material.
 // Shaders read the rows at attribute locations 4, 5, 6 and the tint at 7.
 struct InstanceData {
     float row0[4] = {1, 0, 0, 0};
@@ -62,6 +64,8 @@ struct InstanceData {
     Color tint = Color::White();
 
     static InstanceData FromMatrix(const Mat4& m, const Color& tint);
+    // The rows of TRS(t, q, s) (q need not be quite unit length: it is normalised on the way).
+    static InstanceData FromTrs(const Vec3& t, const Quat& q, const Vec3& s, const Color& tint);
     Mat4 Matrix() const;
 };
 static_assert(sizeof(InstanceData) == 64, "InstanceData is uploaded as is");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/app/Engine.h"
@@ -36,7 +37,8 @@ struct BatchKeyHash {
     }
 };
 
-// Everything one draw needs that does not depend on the camera.
+// Line strips: one batch per (ribbon mesh, material, layer), its instances placed in the world and
+// gathered again every frame.
 struct Batch {
     BatchKey key;
     Mesh* mesh = nullptr;
@@ -45,11 +47,51 @@ struct Batch {
     std::uint64_t frame = 0;              // the frame it was last filled in
 };
 
+// Mesh renderers that share a mesh, a material, a layer and the node whose frame they are drawn in
+// (their parent). Such a group is one draw whose instances are the renderers' local matrices, with
+// the parent's world matrix as a uniform: turning the parent changes one uniform, not 60,000
+// instances. The instances are kept between frames and made again only when the parent's
+// ChildrenStamp changed (a child moved, a tint changed) or the group's renderers changed.
+//   Renderers with few siblings in a group (and renderers on roots) go to the group of their (mesh,
+// material, layer) without a frame, whose instances are world matrices gathered every frame: a
+// hundred planets under a hundred parents stay one draw.
+struct GroupKey {
+    BatchKey batch;
+    const Node* frame = nullptr;
+    bool operator==(const GroupKey&) const = default;
+};
+
+struct GroupKeyHash {
+    std::size_t operator()(const GroupKey& k) const {
+        return BatchKeyHash{}(k.batch) * 131u ^ std::hash<const void*>{}(k.frame);
+    }
+};
+
+struct Group {
+    BatchKey key;
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    Node* frame = nullptr;
+    std::vector<MeshRenderer*> members;    // in the order of the scene's renderer list
+    std::vector<MeshRenderer*> gathering;  // the members a regroup found
+    std::vector<InstanceData> instances;
+    std::uint32_t frameStamp = 0;  // the frame's ChildrenStamp the instances were made at
+    bool instancesValid = false;
+};
+
+// Groups below this size draw in the world frame.
+constexpr std::size_t kMinFrameGroup = 8;
+
+// Everything one draw needs that does not depend on the camera.
 struct DrawItem {
     int queue = 0;
     std::uint64_t materialId = 0;
-    std::uint32_t batch = 0;  // index into batches
     std::uint32_t order = 0;  // tie-break: the order items were made
+    int layer = 0;
+    Mesh* mesh = nullptr;
+    Material* material = nullptr;
+    std::span<const InstanceData> instances;
+    Mat4 frame;  // the instances' frame in the world
 };
 
 }  // namespace
@@ -57,6 +99,9 @@ struct DrawItem {
 struct Renderer::Impl {
     std::vector<Batch> batches;
     std::unordered_map<BatchKey, std::uint32_t, BatchKeyHash> batchIndex;
+    std::vector<Group> groups;
+    std::unordered_map<GroupKey, std::uint32_t, GroupKeyHash> groupIndex;
+    std::uint64_t rendererListVersion = ~std::uint64_t{0};  // the list version the groups were made at
     std::vector<DrawItem> items;
     std::vector<Camera*> cameras;
     std::vector<UniformValue> uniforms;
@@ -101,9 +146,90 @@ struct Renderer::Impl {
             b.instances.clear();
             b.mesh = mesh;
             b.material = material;
-            items.push_back({material->RenderQueue(), material->Id(), index, static_cast<std::uint32_t>(items.size())});
         }
         return b;
+    }
+
+    std::uint32_t GroupFor(const GroupKey& key, Mesh* mesh, Material* material, Node* frameNode) {
+        auto it = groupIndex.find(key);
+        if (it != groupIndex.end()) return it->second;
+        const auto index = static_cast<std::uint32_t>(groups.size());
+        Group& g = groups.emplace_back();
+        g.key = key.batch;
+        g.mesh = mesh;
+        g.material = material;
+        g.frame = frameNode;
+        groupIndex.emplace(key, index);
+        return index;
+    }
+
+    // Sorts the scene's active mesh renderers into groups again (the renderer list changed).
+    void Regroup(Scene& scene) {
+        for (Group& g : groups) g.gathering.clear();
+        GroupKey lastKey;
+        std::uint32_t last = 0;
+        bool haveLast = false;
+        scene.ForEachActive<MeshRenderer>([&](MeshRenderer& r) {
+            Mesh* mesh = r.GetMesh().get();
+            Material* mat = r.SharedMaterial().get();
+            if (!mesh || !mat) return;
+            Node* parent = r.GetNode()->Parent();
+            const GroupKey key{{mesh, mat, r.Layer()}, parent};
+            if (!haveLast || !(key == lastKey)) {
+                last = GroupFor(key, mesh, mat, parent);
+                lastKey = key;
+                haveLast = true;
+            }
+            groups[last].gathering.push_back(&r);
+        });
+        const std::size_t framed = groups.size();  // world groups made below need no second look
+        for (std::size_t i = 0; i < framed; ++i) {
+            if (!groups[i].frame || groups[i].gathering.empty() || groups[i].gathering.size() >= kMinFrameGroup) continue;
+            const std::uint32_t w =
+                GroupFor({groups[i].key, nullptr}, groups[i].mesh, groups[i].material, nullptr);
+            Group& from = groups[i];
+            Group& to = groups[w];
+            to.gathering.insert(to.gathering.end(), from.gathering.begin(), from.gathering.end());
+            from.gathering.clear();
+        }
+        std::size_t empty = 0;
+        for (Group& g : groups) {
+            if (g.gathering != g.members) {
+                g.members.swap(g.gathering);
+                g.instancesValid = false;
+            }
+            g.gathering.clear();
+            if (g.members.empty()) ++empty;
+        }
+        // Groups of renderers that are gone: forget them once they are many (their keys name meshes,
+        // materials and nodes that may be freed).
+        if (empty > 16 && empty * 2 > groups.size()) {
+            std::erase_if(groups, [](const Group& g) { return g.members.empty(); });
+            groupIndex.clear();
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                groupIndex.emplace(GroupKey{groups[i].key, groups[i].frame}, static_cast<std::uint32_t>(i));
+            }
+        }
+    }
+
+    // Brings the group's instances up to date for this frame.
+    static void Refresh(Group& g) {
+        if (!g.frame) {
+            g.instances.clear();
+            for (const MeshRenderer* r : g.members) {
+                g.instances.push_back(InstanceData::FromMatrix(r->GetNode()->LocalToWorld(), r->Tint()));
+            }
+            return;
+        }
+        const std::uint32_t stamp = g.frame->ChildrenStamp();
+        if (g.instancesValid && stamp == g.frameStamp) return;
+        g.instances.clear();
+        for (const MeshRenderer* r : g.members) {
+            const Node& n = *r->GetNode();
+            g.instances.push_back(InstanceData::FromTrs(n.LocalPosition(), n.LocalRotation(), n.LocalScale(), r->Tint()));
+        }
+        g.frameStamp = stamp;
+        g.instancesValid = true;
     }
 };
 
@@ -170,32 +296,42 @@ void Renderer::Render(RenderDevice* device) {
         return;
     }
     ++im.frame;
-    m_scene.UpdateWorldTransforms();
     std::sort(im.cameras.begin(), im.cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
 
-    // Gather: renderers sharing (mesh, material, layer) go into one batch of instances.
+    // Gather. World matrices are read lazily (Node::LocalToWorld): the scene's full transform pass
+    // is not needed, and stars drawn in their parent's frame are not touched at all.
     im.items.clear();
-    {
-        BatchKey lastKey;
-        Batch* last = nullptr;
-        m_scene.ForEachActive<MeshRenderer>([&](MeshRenderer& r) {
-            Mesh* mesh = r.GetMesh().get();
-            Material* mat = r.SharedMaterial().get();
-            if (!mesh || !mat || mesh->VertexCount() == 0) return;
-            const BatchKey key{mesh, mat, r.Layer()};
-            if (!last || !(key == lastKey)) {
-                last = &im.BatchFor(key, mesh, mat);
-                lastKey = key;
-            }
-            last->instances.push_back(InstanceData::FromMatrix(r.GetNode()->CachedLocalToWorld(), r.Tint()));
-        });
-        m_scene.ForEachActive<LineStrip>([&](LineStrip& s) {
-            Mesh& mesh = s.RibbonMesh();
-            Material* mat = s.GetMaterial().get();
-            if (mesh.Indices().empty() || !mat) return;
-            Batch& b = im.BatchFor({&mesh, mat, s.Layer()}, &mesh, mat);
-            b.instances.push_back(InstanceData::FromMatrix(s.GetNode()->CachedLocalToWorld(), Color::White()));
-        });
+    auto addItem = [&](Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, const Node* frameNode) {
+        if (instances.empty() || mesh->VertexCount() == 0) return;
+        DrawItem& item = im.items.emplace_back();
+        item.queue = mat->RenderQueue();
+        item.materialId = mat->Id();
+        item.order = static_cast<std::uint32_t>(im.items.size());
+        item.layer = layer;
+        item.mesh = mesh;
+        item.material = mat;
+        item.instances = instances;
+        if (frameNode) item.frame = frameNode->LocalToWorld();
+    };
+    const std::uint64_t rendererList = m_scene.ListVersion<MeshRenderer>();
+    if (rendererList != im.rendererListVersion) {
+        im.Regroup(m_scene);
+        im.rendererListVersion = rendererList;
+    }
+    for (Group& g : im.groups) {
+        if (g.members.empty()) continue;
+        Impl::Refresh(g);
+        addItem(g.mesh, g.material, g.key.layer, g.instances, g.frame);
+    }
+    m_scene.ForEachActive<LineStrip>([&](LineStrip& s) {
+        Mesh& mesh = s.RibbonMesh();
+        Material* mat = s.GetMaterial().get();
+        if (mesh.Indices().empty() || !mat) return;
+        Batch& b = im.BatchFor({&mesh, mat, s.Layer()}, &mesh, mat);
+        b.instances.push_back(InstanceData::FromMatrix(s.GetNode()->LocalToWorld(), Color::White()));
+    });
+    for (Batch& b : im.batches) {
+        if (b.frame == im.frame) addItem(b.mesh, b.material, b.key.layer, b.instances, nullptr);
     }
     std::sort(im.items.begin(), im.items.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -229,18 +365,18 @@ void Renderer::Render(RenderDevice* device) {
         const Mat4 projection = proj.ProjectionMatrix();
         const Mat4 viewProj = projection * view;
         for (const DrawItem& item : im.items) {
-            Batch& b = im.batches[item.batch];
-            if (b.instances.empty() || !(cam->CullingMask() & (1u << b.key.layer))) continue;
-            const Material& mat = *b.material;
+            if (!(cam->CullingMask() & (1u << item.layer))) continue;
+            const Material& mat = *item.material;
             const ShaderInfo& info = mat.Shader();
             const GpuShader shader = im.ShaderFor(*device, info);
-            const GpuMesh mesh = b.mesh->Prepare(*device);
+            const GpuMesh mesh = item.mesh->Prepare(*device);
             if (!shader.Valid() || !mesh.Valid()) continue;
             auto& u = im.uniforms;
             u.clear();
             u.push_back(UniformValue::Matrix("u_View", view));
             u.push_back(UniformValue::Matrix("u_Proj", projection));
             u.push_back(UniformValue::Matrix("u_ViewProj", viewProj));
+            u.push_back(UniformValue::Matrix("u_Parent", item.frame));
             u.push_back(UniformValue::Colour("_Color", mat.GetColor("_Color", Color::White())));
             u.push_back(UniformValue::Float("_Alpha", mat.GetFloat("_Alpha", 1.0f)));
             u.push_back(UniformValue::Float("_LightForce", mat.GetFloat("_LightForce", 1.0f)));
@@ -263,7 +399,7 @@ void Renderer::Render(RenderDevice* device) {
             DrawCall call;
             call.shader = shader;
             call.mesh = mesh;
-            call.instances = b.instances;
+            call.instances = item.instances;
             call.uniforms = u;
             call.blend = mat.Blend();
             call.depthTest = true;
@@ -292,6 +428,7 @@ void Renderer::Render(RenderDevice* device) {
             auto& u = im.uniforms;
             u.clear();
             u.push_back(UniformValue::Matrix("u_Proj", ortho));
+            u.push_back(UniformValue::Matrix("u_Parent", Mat4::Identity()));
             u.push_back(UniformValue::Sampler("_Texture", b.texture ? b.texture->Prepare(*device) : GpuTexture{}));
             DrawCall call;
             call.shader = shader;

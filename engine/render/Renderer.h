@@ -5,9 +5,19 @@
 //
 // Per camera the pass: clears as the camera asks; draws queues below 2500 in queue order with
 // depth writes; then queues from 2500 up, lower first, without depth writes. Queue ties draw in the order
-// their materials were made. Renderers that share a
-// mesh and a material become one instanced draw, however many there are (60,000 star sprites under
-// one rotating parent draw in one call per material).
+// their materials were made. Renderers that share a mesh and a material become one instanced draw,
+// however many there are: a field of them under one parent (8 or more) is drawn in that parent's
+// frame, its local matrices kept between frames and its parent's world matrix given as a uniform,
+// so 60,000 star sprites under one rotating parent draw in one call per material at the cost of a
+// few matrices per frame; the rest (renderers on roots, or a few under each of many parents) are
+// drawn with their world matrices, gathered every frame.
+//
+// What is kept is made again only when it went stale: the batches when the scene's list of mesh
+// renderers changed (Scene::ListVersion: a renderer added, destroyed, enabled, disabled, hidden,
+// shown, re-parented, or given another mesh, material or layer), a field's instances when its
+// parent's ChildrenStamp changed (a child moved, turned or scaled, or a tint changed).
+//
+// The pass never calls Scene::UpdateWorldTransforms: world matrices are read lazily.
 //
 // The pass allocates nothing once its buffers have grown to the scene's size.
 #pragma once

@@ -20,8 +20,9 @@ namespace {
     "uniform mat4 u_View;\n"                                                \
     "uniform mat4 u_Proj;\n"                                                \
     "uniform mat4 u_ViewProj;\n"                                            \
+    "uniform mat4 u_Parent;\n"                                              \
     "mat4 ModelMatrix() {\n"                                                \
-    "    return transpose(mat4(a_Row0, a_Row1, a_Row2, vec4(0, 0, 0, 1)));\n" \
+    "    return u_Parent * transpose(mat4(a_Row0, a_Row1, a_Row2, vec4(0, 0, 0, 1)));\n" \
     "}\n"
 
 #define QV_FRAGMENT_PRELUDE        \
@@ -81,14 +82,14 @@ constexpr std::string_view kLitFragment = QV_FRAGMENT_PRELUDE
     "    o_Color = vec4(c.rgb * light, c.a * _Alpha);\n"
     "}\n";
 
-// A quad turned to face the camera: the instance's position is the sprite's centre and the length of
-// its x axis the sprite's width in world units.
+// A quad turned to face the camera: the instance's position (in the u_Parent frame) is the sprite's
+// centre and the length of its x axis, carried into the world, the sprite's width in world units.
 constexpr std::string_view kGlowVertex = QV_VERTEX_PRELUDE
     "out vec2 v_Uv;\n"
     "out vec4 v_Color;\n"
     "void main() {\n"
-    "    vec4 centre = u_View * vec4(a_Row0.w, a_Row1.w, a_Row2.w, 1.0);\n"
-    "    float size = length(vec3(a_Row0.x, a_Row1.x, a_Row2.x));\n"
+    "    vec4 centre = u_View * (u_Parent * vec4(a_Row0.w, a_Row1.w, a_Row2.w, 1.0));\n"
+    "    float size = length(mat3(u_Parent) * vec3(a_Row0.x, a_Row1.x, a_Row2.x));\n"
     "    v_Uv = a_Uv * 2.0 - 1.0;\n"
     "    v_Color = a_Color * a_Tint;\n"
     "    gl_Position = u_Proj * (centre + vec4(a_Position.xy * size, 0.0, 0.0));\n"

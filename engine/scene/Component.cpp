@@ -20,6 +20,7 @@ void Component::SetEnabled(bool enabled) {
     m_enabled = enabled;
     if (m_destroyed || !m_node || !m_node->ActiveInHierarchy()) return;
     Scene& scene = *m_node->GetScene();
+    scene.BumpListVersions(*this);
     Scene::WalkGuard guard(scene);
     if (enabled) {
         scene.ActivateComponent(*this);

@@ -86,6 +86,7 @@ void Node::ResetForReuse() {
     m_localDirty = true;
     m_branchDirty = true;
     m_updatableInBranch = 0;
+    ++m_childrenStamp;  // whoever kept the old node's stamp sees a change
     m_activeSelf = true;
     m_activeInHierarchy = true;
     m_pendingDestroy = false;
@@ -159,6 +160,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     m_scene->InsertAmongSiblings(this, parent, parent ? parent->m_children.size() : m_scene->m_roots.size());
     m_parentStampSeen = 0;
     MarkLocalChanged();
+    m_scene->BumpListVersions(*this);  // its components are drawn in another frame now
 
     if (worldPositionStays) {
         if (parent) {
@@ -251,6 +253,7 @@ void Node::SetActiveInHierarchyRecursive(bool parentActive, std::vector<Node*>& 
 
 void Node::MarkLocalChanged() {
     m_localDirty = true;
+    if (m_parent) ++m_parent->m_childrenStamp;
     m_branchDirty = true;
     // A branch-dirty node has branch-dirty ancestors, so the walk up stops at the first one.
     for (Node* p = m_parent; p && !p->m_branchDirty; p = p->m_parent) p->m_branchDirty = true;
@@ -309,6 +312,12 @@ Mat4 Node::LocalToWorld() const {
 }
 
 Mat4 Node::CachedLocalToWorld() const { return Expand(m_world); }
+
+Mat4 Node::LocalMatrix() const {
+    float local[12];
+    ComposeTrs(m_localPosition, m_localRotation, m_localScale, local);
+    return Expand(local);
+}
 
 Vec3 Node::TransformPoint(const Vec3& p) const {
     RefreshWorld();

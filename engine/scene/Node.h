@@ -16,7 +16,9 @@
 //   LocalToWorld(), ...) are lazy and always correct: they refresh the node and its ancestors when
 //   they changed (a walk up the parents, nothing else). Scene::UpdateWorldTransforms() brings every
 //   node up to date in one pass over the tree, skipping branches where nothing changed; after it,
-//   and until the next change, CachedLocalToWorld() is a plain load (the renderer's path).
+//   and until the next change, CachedLocalToWorld() is a plain load. A local change also changes
+//   the parent's ChildrenStamp(), which lets the renderer draw a field of children in their
+//   parent's frame and skip them while none of them changed.
 //
 // Paths. Find("BG/Details") follows child names from this node, one name per "/" segment, the
 // first child with the name at each step, inactive nodes included.
@@ -120,6 +122,18 @@ public:
     void LookAt(const Vec3& target, const Vec3& worldUp = Vec3::Up());
     // Turns the node by `q` in world space (applied after its current rotation).
     void RotateWorld(const Quat& q) { SetRotation(q * Rotation()); }
+
+    // TRS(local position, rotation, scale): the node's placement in its parent's frame.
+    Mat4 LocalMatrix() const;
+
+    // A stamp that changes whenever one of this node's children changes its local position, rotation
+    // or scale, a node becomes its child, or MarkChildrenChanged is called; changes further down do
+    // not reach it. Who draws the children in this node's frame keeps what it built while the stamp
+    // stays the same (the renderer's star batches).
+    std::uint32_t ChildrenStamp() const { return m_childrenStamp; }
+    // Changes ChildrenStamp: for a change of how a child is drawn that is not its transform (a
+    // renderer's tint).
+    void MarkChildrenChanged() { ++m_childrenStamp; }
 
     // Local to world matrix (refreshed when stale). Kept as its top three rows; the bottom row is
     // always 0 0 0 1.
@@ -250,6 +264,7 @@ private:
     std::uint32_t m_generation = 1;
     // Components at or below this node that override Update or LateUpdate.
     std::int32_t m_updatableInBranch = 0;
+    std::uint32_t m_childrenStamp = 0;
 };
 
 }  // namespace engine

@@ -125,6 +125,7 @@ void Scene::ApplyActiveChanges(const std::vector<Node*>& changed) {
     std::vector<Component*> snapshot;
     for (Node* n : changed) {
         if (!n->m_alive || n->m_components.empty()) continue;
+        BumpListVersions(*n);
         snapshot.clear();
         for (auto& c : n->m_components) snapshot.push_back(c.get());
         for (Component* c : snapshot) {
@@ -197,11 +198,26 @@ const Scene::ComponentList* Scene::FindList(const std::type_index& type) const {
     return it == m_lists.end() ? nullptr : &it->second;
 }
 
+void Scene::BumpListVersions(const Component& c) {
+    ForEachListKey(c, c.m_info, [&](int, std::type_index key) {
+        if (ComponentList* list = FindList(key)) list->version = ++m_listVersionCounter;
+    });
+}
+
+void Scene::BumpListVersions(const Node& node) {
+    for (const auto& c : node.m_components) BumpListVersions(*c);
+}
+
+void Scene::MarkListChanged(const Component& component) {
+    if (component.m_node && component.m_node->m_scene == this) BumpListVersions(component);
+}
+
 void Scene::RegisterComponent(Component& c) {
     ForEachListKey(c, c.m_info, [&](int slot, std::type_index key) {
         ComponentList& list = m_lists[key];
         c.m_listSlots[static_cast<std::size_t>(slot)] = static_cast<std::int32_t>(list.items.size());
         list.items.push_back(&c);
+        list.version = ++m_listVersionCounter;
     });
     if (c.m_info.hasUpdate || c.m_info.hasLateUpdate) {
         c.m_node->AdjustUpdatableCount(+1);
@@ -220,6 +236,7 @@ void Scene::UnregisterComponent(Component& c) {
             list->items[static_cast<std::size_t>(index)] = nullptr;
             ++list->holes;
         }
+        if (list) list->version = ++m_listVersionCounter;
         index = -1;
     });
     if (c.m_info.hasUpdate || c.m_info.hasLateUpdate) {

@@ -6,7 +6,7 @@
 //   ...                       // task continuations, tweens
 //   scene.RunLateUpdate();    // LateUpdate, tree order
 //   scene.FlushDestroyed();   // nodes and components given to Destroy() go now
-//   scene.UpdateWorldTransforms();  // the renderer, before drawing
+//   scene.UpdateWorldTransforms();  // optional: world matrices are read lazily anyway
 //
 // Tree order is depth first: roots in order, a node's components in the order they were added, then
 // its children in order.
@@ -82,7 +82,8 @@ public:
     // Brings every node's world matrix up to date in one pass (see Node.h); cheap when nothing moved,
     // and a branch where nothing moved is skipped. When a parent turns, every node below it is
     // recomputed: for the 60,000 stars under a turning sky root that is several milliseconds of
-    // memory traffic, so draw such a field in its parent's frame and leave the stars to lazy reads.
+    // memory traffic, so draw such a field in its parent's frame and leave the stars to lazy reads
+    // (the renderer does: it does not call this pass).
     void UpdateWorldTransforms();
 
     // ---- per-type lists ----
@@ -101,6 +102,19 @@ public:
             if (c && c->IsActiveAndEnabled()) fn(static_cast<T&>(*c));
         }
     }
+    // The version of the list under T: it changes whenever a component joins or leaves the list, is
+    // enabled or disabled, its node becomes active or inactive in the hierarchy or gets another
+    // parent, or MarkListChanged names it. While it stays the same, ForEachActive<T> visits the same
+    // components in the same order, so a walker can keep what it gathered (the renderer keeps its
+    // batches). 0 for a type never added.
+    template <typename T>
+    std::uint64_t ListVersion() const {
+        const ComponentList* list = FindList(typeid(T));
+        return list ? list->version : 0;
+    }
+    // Changes the version of every list `component` is on: for a change that the walkers of those
+    // lists group by (a renderer's mesh, material or layer).
+    void MarkListChanged(const Component& component);
     // How many live components are listed under T (active or not).
     template <typename T>
     std::size_t CountOf() const {
@@ -133,6 +147,7 @@ private:
     struct ComponentList {
         std::vector<Component*> items;  // null where a component left
         std::size_t holes = 0;
+        std::uint64_t version = 0;
     };
     // Counts nested walks; frees and compactions wait until none is running.
     class WalkGuard {
@@ -153,6 +168,8 @@ private:
     Node* AllocateNode();
     void RegisterComponent(Component& c);
     void UnregisterComponent(Component& c);
+    void BumpListVersions(const Component& c);
+    void BumpListVersions(const Node& node);  // every component of the node
     void ActivateComponent(Component& c);    // Awake (once) and OnEnable as due
     void DeactivateComponent(Component& c);  // OnDisable as due
     void DestroyComponentNow(Component& c, bool detachFromNode);
@@ -185,6 +202,7 @@ private:
     int m_walkDepth = 0;
     int m_awakeBatchDepth = 0;
     std::uint64_t m_nextSerial = 1;
+    std::uint64_t m_listVersionCounter = 0;
     std::uint64_t m_updateCount = 0;
 };
 
