@@ -18,7 +18,7 @@
 #include "scene/SkyObjects.h"
 
 namespace engine {
-class NodeTemplate;
+struct NodeTemplate;
 }
 
 class ConstellationLine : public Singleton<ConstellationLine> {

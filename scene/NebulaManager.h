@@ -20,7 +20,7 @@
 #include "scene/SkyObjects.h"
 
 namespace engine {
-class NodeTemplate;
+struct NodeTemplate;
 class MeshRenderer;
 }  // namespace engine
 

@@ -15,7 +15,7 @@ namespace engine {
 class MeshRenderer;
 class Mesh;
 class Material;
-class NodeTemplate;
+struct NodeTemplate;
 }  // namespace engine
 
 struct StarLevel {
