@@ -1,11 +1,13 @@
 // quorvia: the planetarium.
 //   quorvia --headless --script FILE [--assets DIR]   run a JSON-lines automation script headless
 //   quorvia [--assets DIR] [--offscreen]              the windowed app
+//   --demo with either: the interface demo (DemoLayout) instead of the app's main scene
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "apps/quorvia/DemoLayout.h"
 #include "apps/quorvia/StartScene.h"
 #include "engine/app/Engine.h"
 #include "platform/headless/AutomationScript.h"
@@ -18,6 +20,7 @@ namespace {
 struct Options {
     bool headless = false;
     bool offscreen = false;
+    bool demo = false;
     std::string script;
     std::string assets;
 };
@@ -28,7 +31,8 @@ void PrintUsage(std::ostream& out) {
            "  --headless       run without a window, driven by an automation script\n"
            "  --script FILE    the JSON-lines script to run (see docs/automation.md)\n"
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
-           "  --offscreen      render without showing a window (screenshots in scripts)\n";
+           "  --offscreen      render without showing a window (screenshots in scripts)\n"
+           "  --demo           show the interface demo instead of the planetarium\n";
 }
 
 // False (after a message) on a bad command line.
@@ -47,6 +51,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             o.headless = true;
         } else if (a == "--offscreen") {
             o.offscreen = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--assets") {
@@ -88,7 +94,7 @@ int RunHeadless(const Options& o) {
         engine::EngineOptions options;
         options.assetRoot = o.assets;
         engine::Engine engine(platform, options);
-        engine::AutomationScript script(engine, platform, &LoadStartScene);
+        engine::AutomationScript script(engine, platform, o.demo ? &LoadDemoScene : &LoadStartScene);
         result = script.RunFile(o.script);
     }
     platform.SetGraphics(nullptr);
@@ -108,7 +114,11 @@ int RunWindowed(const Options& o) {
     engine::EngineOptions options;
     options.assetRoot = o.assets;
     engine::Engine engine(*desktop, options);
-    LoadStartScene(engine);
+    if (o.demo) {
+        LoadDemoScene(engine);
+    } else {
+        LoadStartScene(engine);
+    }
     return engine.Run();
 }
 

@@ -39,6 +39,14 @@ bool Optional(const json& j, const char* key, bool (*check)(const json&, const c
     return !j.contains(key) || check(j, key);
 }
 
+// A gesture end: "<key>" as [x, y] or "<key>_path" as a widget path, exactly one of them.
+bool IsEnd(const json& j, const std::string& key) {
+    const std::string pathKey = key + "_path";
+    const bool byPoint = IsVec(j, key.c_str(), 2);
+    const bool byPath = IsString(j, pathKey.c_str());
+    return byPoint != byPath && (byPoint || !j.contains(key));
+}
+
 json Vec3Json(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
 json QuatJson(const Quat& q) { return json::array({q.x, q.y, q.z, q.w}); }
 
@@ -159,9 +167,13 @@ bool AutomationScript::Check(const json& c, std::string& why) const {
         if (!IsInt(c, "w") || !IsInt(c, "h") || c["w"].get<long long>() <= 0 || c["h"].get<long long>() <= 0)
             return fail("needs \"w\" and \"h\", positive integers");
     } else if (cmd == "tap") {
-        if (!IsNumber(c, "x") || !IsNumber(c, "y")) return fail("needs \"x\" and \"y\"");
+        const bool byPoint = IsNumber(c, "x") && IsNumber(c, "y");
+        const bool byPath = IsString(c, "path");
+        if (byPoint == byPath || (byPath && (c.contains("x") || c.contains("y"))))
+            return fail("needs \"x\" and \"y\", or \"path\" (a widget path from the dump), not both");
     } else if (cmd == "drag") {
-        if (!IsVec(c, "from", 2) || !IsVec(c, "to", 2)) return fail("needs \"from\" and \"to\" as [x, y]");
+        if (!IsEnd(c, "from") || !IsEnd(c, "to"))
+            return fail("needs \"from\" (or \"from_path\") and \"to\" (or \"to_path\"): [x, y] or a widget path");
         if (c.contains("frames") && (!IsInt(c, "frames") || c["frames"].get<long long>() < 1))
             return fail("\"frames\" must be an integer >= 1");
         if (c.contains("button") && (!IsString(c, "button") || ParseButton(c) < 0))
@@ -311,6 +323,38 @@ float AutomationScript::ToEngineY(double scriptY) const {
     return static_cast<float>(m_platform.ScreenHeight() - scriptY);
 }
 
+bool AutomationScript::ResolvePath(const std::string& path, Vec2& enginePoint, std::string& why) {
+    EnsureStarted();
+    // Every dump section that lists targets ({"path", "center"[, "active"]}) can name one; the
+    // interface's "ui" section does. The first section (by name) that lists the path answers.
+    const json sections = AutomationDump::CollectSections();
+    for (auto it = sections.begin(); it != sections.end(); ++it) {
+        if (!it.value().is_array()) continue;
+        for (const json& entry : it.value()) {
+            if (!entry.is_object() || !entry.contains("path") || entry["path"] != path) continue;
+            if (entry.contains("active") && entry["active"] == false) {
+                why = "\"" + path + "\" is not active";
+                return false;
+            }
+            if (!IsVec(entry, "center", 2)) {
+                why = "\"" + path + "\" has no screen rectangle";
+                return false;
+            }
+            enginePoint = {entry["center"][0].get<float>(), ToEngineY(entry["center"][1].get<double>())};
+            return true;
+        }
+    }
+    why = "no widget at \"" + path + "\" (paths are those of the dump's \"ui\" section, the canvas first)";
+    return false;
+}
+
+bool AutomationScript::GestureEnd(const json& cmd, const std::string& key, Vec2& enginePoint, std::string& why) {
+    const std::string pathKey = key + "_path";
+    if (cmd.contains(pathKey)) return ResolvePath(cmd[pathKey].get<std::string>(), enginePoint, why);
+    enginePoint = {cmd[key][0].get<float>(), ToEngineY(cmd[key][1].get<double>())};
+    return true;
+}
+
 nlohmann::json AutomationScript::BuildDump(const std::string& nodeFilter) const {
     json dump = json::object();
     dump["frame"] = Time::FrameCount();
@@ -378,7 +422,13 @@ bool AutomationScript::Apply(const Command& c) {
     } else if (cmd == "screen") {
         m_platform.SetScreenSize(j["w"].get<int>(), j["h"].get<int>());
     } else if (cmd == "tap") {
-        const Vec2 p{j["x"].get<float>(), ToEngineY(j["y"].get<double>())};
+        Vec2 p;
+        if (j.contains("path")) {
+            std::string why;
+            if (!ResolvePath(j["path"].get<std::string>(), p, why)) return failed(why);
+        } else {
+            p = {j["x"].get<float>(), ToEngineY(j["y"].get<double>())};
+        }
         Schedule(0, [p, mobile](Input& in) {
             in.SetMousePosition(p);
             in.SetMouseButton(0, true);
@@ -390,8 +440,9 @@ bool AutomationScript::Apply(const Command& c) {
         });
         RunFrames(2);
     } else if (cmd == "drag") {
-        const Vec2 a{j["from"][0].get<float>(), ToEngineY(j["from"][1].get<double>())};
-        const Vec2 b{j["to"][0].get<float>(), ToEngineY(j["to"][1].get<double>())};
+        Vec2 a, b;
+        std::string why;
+        if (!GestureEnd(j, "from", a, why) || !GestureEnd(j, "to", b, why)) return failed(why);
         const int frames = j.value("frames", 10);
         const int button = ParseButton(j);
         Schedule(0, [a, button, mobile](Input& in) {

@@ -8,6 +8,9 @@
 // Commands run in order. Settings (dt, clock, platform, screen, sensors, location, permission, prefs,
 // http) apply at once; input (touch, key, text, scroll, mouse) is queued for the next frame; gestures
 // (tap, drag, pinch) queue their events and run the frames they span; frames and seconds run frames.
+// A tap or a drag end may name a widget by path instead of a point ({"cmd":"tap","path":"Canvas/OK"}):
+// the driver takes the centre that a dump section lists for that path (the interface's "ui" section
+// lists every widget), so the driver needs no part of the interface toolkit.
 // The start scene is loaded just before the first frame runs (so prefs and platform set before it
 // are what start-up sees). Script coordinates are pixels from the top-left corner; the driver turns
 // them into the engine's bottom-left pixels (y' = screen height - y).
@@ -19,6 +22,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/math/Vec2.h"
 
 namespace engine {
 
@@ -61,6 +66,11 @@ private:
     bool Apply(const Command& c);
     void Schedule(std::size_t framesFromNow, Event event);
     float ToEngineY(double scriptY) const;
+    // The engine point (pixels, bottom-left origin) at the centre of the widget a dump section lists
+    // under `path`; false with `why` when no section lists it, it is inactive or has no rectangle.
+    bool ResolvePath(const std::string& path, Vec2& enginePoint, std::string& why);
+    // A gesture's end from "<key>": [x, y] or "<key>_path".
+    bool GestureEnd(const nlohmann::json& cmd, const std::string& key, Vec2& enginePoint, std::string& why);
     void EnsureStarted();
 
     Engine& m_engine;
