@@ -27,7 +27,9 @@ void DlgLoading::ShowFailure(const std::string& reason) {
         m_Message_Text->SetText(text);
         if (engine::Node* n = m_Message_Text->GetNode()) n->SetActive(true);
     }
+    // The bar and its hint give way to the message.
     if (engine::Node* bar = FindNode("Scrollbar")) bar->SetActive(false);
+    if (engine::Node* hint = FindNode("Hint")) hint->SetActive(false);
     engine::Log::Warning("ui", "loading panel: " + text);
 }
 

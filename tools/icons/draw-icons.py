@@ -112,7 +112,7 @@ def d_return(x, y):
     ring = d_ring(x, y, 0, 0, 0.52, STROKE)
     if 0.0 < ang < math.pi / 2:
         ring = 1.0
-    head = d_triangle(x, y, (0.22, 0.74), (0.62, 0.52), (0.22, 0.30))
+    head = d_triangle(x, y, (0.12, 0.86), (0.70, 0.52), (0.12, 0.18))
     return min(ring, head)
 
 
@@ -155,8 +155,38 @@ def app_icon(x, y):
     return (col[0], col[1], col[2], 1.0)
 
 
+def render_rounded(w, h, radius):
+    """A w x h pixel rounded rectangle with corners of `radius` pixels (drawn at the size it is shown,
+    so the corners stay round and sharp when the layout does not slice the picture)."""
+    rows = []
+    for py in range(h):
+        row = []
+        for px in range(w):
+            inside = 0
+            for sy in range(SS):
+                for sx in range(SS):
+                    x = px + (sx + 0.5) / SS - w / 2
+                    y = py + (sy + 0.5) / SS - h / 2
+                    if d_box(x, y, 0, 0, w / 2 - 0.5, h / 2 - 0.5, radius) < 0:
+                        inside += 1
+            row += [255, 255, 255, int(round(255 * inside / (SS * SS)))]
+        rows.append(row)
+    return rows
+
+
+# Panel backgrounds at their shown sizes (interface units): name, width, height, corner radius.
+PANELS = [
+    ("PanelTime", 1040, 880, 48),
+    ("PillClock", 440, 120, 60),
+    ("ButtonStep", 150, 84, 20),
+    ("ButtonWide", 260, 110, 55),
+]
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    for name, w, h, r in PANELS:
+        write_png(os.path.join(OUT, name + ".png"), w, h, render_rounded(w, h, r))
     for name, shade in sorted(ICONS.items()):
         write_png(os.path.join(OUT, name + ".png"), 64, 64, render(64, shade))
     write_png(os.path.join(OUT, "AppIcon.png"), 256, 256, render(256, app_icon))
