@@ -6,6 +6,7 @@
 
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
+#include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/log/Log.h"
@@ -59,6 +60,18 @@ void MeshGrid::Start(std::function<float()> viewSource, engine::Scene* scene, en
     GenerateMesh(*scene, assets);
     UpdateState();
     SetStatus(GridStatus::Hide);
+    if (this == &singleton()) {
+        // The grid state for the automation dump.
+        engine::AutomationDump::AddSection("grid", [this] {
+            return nlohmann::json{{"status", static_cast<int>(m_status)},
+                                  {"active", root && root->ActiveSelf()},
+                                  {"curView", curView},
+                                  {"lv2", lv2 && lv2->ActiveSelf()},
+                                  {"lv3", lv3 && lv3->ActiveSelf()},
+                                  {"lv4", lv4 && lv4->ActiveSelf()},
+                                  {"width", lineRenderers.empty() ? 0.0f : lineRenderers[0]->StartWidth()}};
+        });
+    }
 }
 
 void MeshGrid::Init(engine::Scene& scene) {

@@ -4,6 +4,7 @@
 
 #include "core/DlgBG.h"
 #include "core/Global.h"
+#include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
@@ -51,6 +52,17 @@ void InputManager::Start(engine::Scene* scene) {
         m_camera = engine::ComponentHandle<engine::Camera>(camera);
     } else {
         engine::Log::Error("view", "InputManager.Start: no main camera; the field of view cannot be set");
+    }
+    if (this == &singleton()) {
+        // The view state for the automation dump (scripts and integration tests read it).
+        engine::AutomationDump::AddSection("view", [this] {
+            const MainCameraManager& cams = Cameras();
+            return nlohmann::json{{"fieldOfView", fieldOfView},     {"scaleResultLerp", scaleResultLerp},
+                                  {"scaleValue", scaleValue},       {"scaleValueLerp", scaleValueLerp},
+                                  {"RotationX", RotationX},         {"RotationY", RotationY},
+                                  {"hasAim", m_hasAim},             {"view", GetView()},
+                                  {"panAngle", cams.panAngle},      {"tiltAngle", cams.tiltAngle}};
+        });
     }
 }
 
