@@ -120,7 +120,8 @@ void Image::Configure(const nlohmann::json& p, AssetContext& context) {
     std::string path;
     if (ReadString(p, "sprite", path)) m_sprite = LoadSprite(context, path);
     int type = static_cast<int>(m_type);
-    if (ReadEnum(p, "type", {"Simple", "Sliced", "Filled"}, type)) m_type = static_cast<ImageType>(type);
+    // "type" names the component itself in a template, so the image's drawing mode has its own key.
+    if (ReadEnum(p, "imageType", {"Simple", "Sliced", "Filled"}, type)) m_type = static_cast<ImageType>(type);
     int method = static_cast<int>(m_fillMethod);
     if (ReadEnum(p, "fillMethod", {"Horizontal", "Vertical"}, method)) m_fillMethod = static_cast<FillMethod>(method);
     float fill = m_fillAmount;
