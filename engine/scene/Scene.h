@@ -102,9 +102,9 @@ public:
             if (c && c->IsActiveAndEnabled()) fn(static_cast<T&>(*c));
         }
     }
-    // The version of the list under T: it changes whenever a component joins or leaves the list, is
-    // enabled or disabled, its node becomes active or inactive in the hierarchy or gets another
-    // parent, or MarkListChanged names it. While it stays the same, ForEachActive<T> visits the same
+    // The version of the list under T: it changes whenever a component joins or leaves the list,
+    // starts or stops being active and enabled (SetEnabled, or its node becoming active or inactive in
+    // the hierarchy), its node gets another parent, or MarkListChanged names it. While it stays the same, ForEachActive<T> visits the same
     // components in the same order, so a walker can keep what it gathered (the renderer keeps its
     // batches). 0 for a type never added.
     template <typename T>
