@@ -228,6 +228,44 @@ TEST_F(RenderChecks, TurningTheParentTurnsItsSprites) {
     EXPECT_EQ(m_renderer->LastStats().instances, 3u);
 }
 
+TEST_F(RenderChecks, AFieldDrawnInItsParentsFrameLandsWhereItsNodesAreAndFollowsTheirChanges) {
+    // Enough sprites and quads under one turned, moved and scaled parent to be drawn in its frame.
+    Node* parent = m_scene->CreateNode("Field");
+    parent->SetLocalPositionAndRotation({4, -2, 10}, Quat::AngleAxis(12, Vec3::Up()));
+    parent->SetLocalScale({2, 2, 2});
+    auto glow = Material::Create("Sprite/Glow");
+    auto flat = Flat({0.1f, 1, 0.2f});
+    std::vector<Node*> sprites, quads;
+    for (int i = 0; i < 10; ++i) {
+        const float x = -24.0f + 5.0f * static_cast<float>(i);
+        sprites.push_back(AddQuad("Star", {}, 2.0f, glow, parent)->GetNode());
+        sprites.back()->SetLocalPosition({x, 6, 50});
+        quads.push_back(AddQuad("Tile", {}, 1.5f, flat, parent)->GetNode());
+        quads.back()->SetLocalPosition({x, -6, 50});
+    }
+    Draw();
+    EXPECT_EQ(m_renderer->LastStats().drawCalls, 2u);
+    for (int i : {0, 4, 9}) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(PixelAt(m_camera->WorldToScreenPoint(sprites[static_cast<std::size_t>(i)]->Position())).r, 200);
+        // A quad 1.5 units wide locally is 3 in the world: 1.2 units off its centre is still on it.
+        const Vec3 q = quads[static_cast<std::size_t>(i)]->Position();
+        EXPECT_GT(PixelAt(m_camera->WorldToScreenPoint(q)).g, 200);
+        EXPECT_GT(PixelAt(m_camera->WorldToScreenPoint(q + parent->Right() * 1.2f)).g, 200);
+    }
+    // The next frames: the parent turns, one sprite moves, another is hidden.
+    parent->SetLocalRotation(Quat::AngleAxis(-8, Vec3::Up()));
+    Draw();
+    const Vec3 oldPlace = sprites[5]->Position();
+    sprites[5]->SetLocalPosition({-5, 25, 50});
+    sprites[2]->SetActive(false);
+    Draw();
+    EXPECT_GT(PixelAt(m_camera->WorldToScreenPoint(sprites[5]->Position())).r, 200);
+    EXPECT_LT(PixelAt(m_camera->WorldToScreenPoint(oldPlace)).r, 30);
+    EXPECT_LT(PixelAt(m_camera->WorldToScreenPoint(sprites[2]->Position())).r, 30);
+    EXPECT_GT(PixelAt(m_camera->WorldToScreenPoint(sprites[3]->Position())).r, 200);
+}
+
 TEST_F(RenderChecks, RuntimeTextureShowsAfterApply) {
     auto tex = Texture::Create(512, 256);
     for (int y = 0; y < 256; ++y) {
