@@ -5,8 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "bench/BenchSupport.h"
 #include "engine/log/Log.h"
@@ -35,49 +37,91 @@ namespace {
 
 using namespace engine;
 
-void BM_RenderPass60000Sprites(benchmark::State& state) {
-    Log::SetEcho(false);
-    Scene scene;
-    Renderer renderer(scene);
-    RecordingDevice device({1080, 1920});
-    scene.CreateNode("Camera")->AddComponent<Camera>();
-    Node* sky = scene.CreateNode("Stars");
-    // Two magnitude levels share two materials, as a star field's levels do.
-    auto bright = Material::Create("Sprite/Glow");
-    auto faint = Material::Create("Sprite/Glow");
-    faint->SetFloat("_Alpha", 0.6f);
-    const int count = static_cast<int>(state.range(0));
-    std::uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
-    };
-    for (int i = 0; i < count; ++i) {
-        Node* n = scene.CreateNode("Star", sky);
-        n->SetLocalPosition(Vec3{next(), next(), next()}.Normalized() * 777.0f);
-        const float size = 2.0f + (next() + 1.0f) * 3.0f;
-        n->SetLocalScale({size, size, size});
-        auto* r = n->AddComponent<MeshRenderer>();
-        r->SetSharedMaterial(i % 7 == 0 ? bright : faint);
-        r->SetTint({0.8f + 0.2f * next(), 0.9f, 1.0f, 1.0f});
+// The star field: a camera and `count` sprites under one parent, two materials as a star field's
+// magnitude levels have.
+struct StarField {
+    explicit StarField(int count) : renderer(scene), device({1080, 1920}) {
+        Log::SetEcho(false);
+        scene.CreateNode("Camera")->AddComponent<Camera>();
+        sky = scene.CreateNode("Stars");
+        auto bright = Material::Create("Sprite/Glow");
+        auto faint = Material::Create("Sprite/Glow");
+        faint->SetFloat("_Alpha", 0.6f);
+        std::uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f;
+        };
+        for (int i = 0; i < count; ++i) {
+            Node* n = scene.CreateNode("Star", sky);
+            n->SetLocalPosition(Vec3{next(), next(), next()}.Normalized() * 777.0f);
+            const float size = 2.0f + (next() + 1.0f) * 3.0f;
+            n->SetLocalScale({size, size, size});
+            auto* r = n->AddComponent<MeshRenderer>();
+            r->SetSharedMaterial(i % 7 == 0 ? bright : faint);
+            r->SetTint({0.8f + 0.2f * next(), 0.9f, 1.0f, 1.0f});
+            stars.push_back(n);
+        }
+        for (int warm = 0; warm < 3; ++warm) renderer.Render(&device);  // let the buffers grow
     }
-    float angle = 0;
-    for (int warm = 0; warm < 3; ++warm) renderer.Render(&device);  // let the buffers grow
-    long long allocations = 0;
-    for (auto _ : state) {
+    void Turn() {
         angle += 0.01f;
         sky->SetLocalRotation(Quat::AngleAxis(angle, {0.3f, 1.0f, 0.1f}));
-        const long long before = g_allocations.load(std::memory_order_relaxed);
-        renderer.Render(&device);
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
-        benchmark::DoNotOptimize(device.Draws().data());
     }
-    state.counters["drawCalls"] = static_cast<double>(renderer.LastStats().drawCalls);
-    state.counters["instances"] = static_cast<double>(renderer.LastStats().instances);
+
+    Scene scene;
+    Renderer renderer;
+    RecordingDevice device;
+    Node* sky = nullptr;
+    std::vector<Node*> stars;
+    float angle = 0;
+};
+
+// The sky root turns every frame and nothing else changes: the budgeted case.
+void BM_RenderPass60000Sprites(benchmark::State& state) {
+    StarField field(static_cast<int>(state.range(0)));
+    long long allocations = 0;
+    for (auto _ : state) {
+        field.Turn();
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        field.renderer.Render(&field.device);
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        benchmark::DoNotOptimize(field.device.Draws().data());
+    }
+    state.counters["drawCalls"] = static_cast<double>(field.renderer.LastStats().drawCalls);
+    state.counters["instances"] = static_cast<double>(field.renderer.LastStats().instances);
     state.counters["allocsPerFrame"] =
         state.iterations() ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
 }
 BENCHMARK(BM_RenderPass60000Sprites)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// For comparison (no budget): frames in which the field's kept data goes stale. One star moves
+// (the field's instances are made again), or one star is hidden or shown (the batches are regrouped).
+void BM_RenderPassOneStarMoves(benchmark::State& state) {
+    StarField field(static_cast<int>(state.range(0)));
+    float y = 0;
+    for (auto _ : state) {
+        field.Turn();
+        y += 0.1f;
+        field.stars[17]->SetLocalPosition({0, 777.0f * std::sin(y), 777.0f * std::cos(y)});
+        field.renderer.Render(&field.device);
+        benchmark::DoNotOptimize(field.device.Draws().data());
+    }
+}
+BENCHMARK(BM_RenderPassOneStarMoves)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+void BM_RenderPassOneStarToggles(benchmark::State& state) {
+    StarField field(static_cast<int>(state.range(0)));
+    bool shown = true;
+    for (auto _ : state) {
+        field.Turn();
+        shown = !shown;
+        field.stars[17]->SetActive(shown);
+        field.renderer.Render(&field.device);
+        benchmark::DoNotOptimize(field.device.Draws().data());
+    }
+}
+BENCHMARK(BM_RenderPassOneStarToggles)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 QUORVIA_TIME_BUDGET("BM_RenderPass60000Sprites/60000", "render pass 60000 sprites", "ms", 2);
 QUORVIA_COUNTER_BUDGET("BM_RenderPass60000Sprites/60000", "drawCalls", "render pass 60000 sprites draw calls",
