@@ -207,7 +207,6 @@ void DemoLayout::ReturnObject(Node* cell) {
 }
 
 void DemoLayout::ProvideData(Node* cell, int index) {
-    ++m_rowsProvided;
     if (auto* background = cell->GetComponent<Image>()) background->SetColor(index % 2 == 0 ? kRowEven : kRowOdd);
     auto set = [cell](const char* path, const std::string& text) {
         Node* n = cell->Find(path);

@@ -55,8 +55,6 @@ public:
 
     int Clicks() const { return m_clicks; }
     engine::RecyclingList* List() const { return m_list.Get(); }
-    // Rows the list asked for since the layout was built (one entry per ProvideData call).
-    std::size_t RowsProvided() const { return m_rowsProvided; }
 
     engine::Node* GetObject(int index) override;
     void ReturnObject(engine::Node* cell) override;
@@ -81,7 +79,6 @@ private:
     engine::Node* m_pool = nullptr;  // inactive holder of returned cells
     std::vector<engine::Node*> m_free;
     int m_clicks = 0;
-    std::size_t m_rowsProvided = 0;
 };
 
 // What `quorvia --demo` builds before its first frame: the renderer and the interface of the engine,
