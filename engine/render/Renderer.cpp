@@ -224,7 +224,20 @@ struct Renderer::Impl {
         const std::uint32_t stamp = g.frame->ChildrenStamp();
         if (g.instancesValid && stamp == g.frameStamp) return;
         g.instances.clear();
-        for (const MeshRenderer* r : g.members) {
+        // A field is tens of thousands of renderers and nodes spread over memory: ask for them a
+        // little ahead (the renderer first, then, once it is there, its node) so that the loads
+        // overlap instead of waiting one by one.
+        constexpr std::size_t kAheadRenderer = 16, kAheadNode = 8;
+        const std::size_t count = g.members.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAheadRenderer < count) {
+                const auto* ahead = reinterpret_cast<const char*>(g.members[i + kAheadRenderer]);
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(ahead + 64);
+                __builtin_prefetch(ahead + 128);
+            }
+            if (i + kAheadNode < count) __builtin_prefetch(&g.members[i + kAheadNode]->GetNode()->LocalPosition());
+            const MeshRenderer* r = g.members[i];
             const Node& n = *r->GetNode();
             g.instances.push_back(InstanceData::FromTrs(n.LocalPosition(), n.LocalRotation(), n.LocalScale(), r->Tint()));
         }
