@@ -1,4 +1,5 @@
 // The app driven from outside, as other tools drive it: `quorvia --headless --script FILE`.
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -35,7 +36,8 @@ class AppScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("quorvia-it-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("quorvia-it-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -1,4 +1,5 @@
 // Frames drawn offscreen and probed at the pixels that the camera maths predicts.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -329,7 +330,7 @@ TEST_F(RenderChecks, ChineseTextRendersNonEmptyGlyphs) {
 TEST_F(RenderChecks, ScreenshotWritesAPngOfTheFrame) {
     AddQuad("Quad", {0, 0, 10}, 2, Flat({1, 1, 1}));
     Draw();
-    const auto path = std::filesystem::temp_directory_path() / "quorvia-render-check.png";
+    const auto path = std::filesystem::temp_directory_path() / ("quorvia-render-check-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(Renderer::SaveScreenshot(Device(), path.string()));
     EXPECT_GT(std::filesystem::file_size(path), 100u);

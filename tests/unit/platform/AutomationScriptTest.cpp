@@ -1,4 +1,5 @@
 // The automation driver in-process: checking scripts, what commands do, the dump.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -180,7 +181,7 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
 TEST_F(AutomationScriptTest, TheDumpHoldsFrameClockCameraMatchingNodesLogAndSections) {
     AutomationDump::AddSection("app", [] { return json{{"loadReady", true}}; });
     AutomationDump::AddSection("broken", []() -> json { throw std::runtime_error("not yet"); });
-    const auto path = std::filesystem::temp_directory_path() / "quorvia-dump-test.json";
+    const auto path = std::filesystem::temp_directory_path() / ("quorvia-dump-test-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(path);
     ASSERT_EQ(Run(R"({"cmd":"clock","utc":"2025-03-01T12:00:00Z"}
 {"cmd":"dt","s":0.5}

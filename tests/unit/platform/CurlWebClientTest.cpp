@@ -1,4 +1,5 @@
 // The desktop web client without a network: local files and refused connections.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CurlWebClientTest, LocalPathsAndFileUrlsAreReadAtOnce) {
-    const fs::path file = fs::temp_directory_path() / "quorvia-curl-test.byte";
+    const fs::path file = fs::temp_directory_path() / ("quorvia-curl-test-" + std::to_string(::getpid()) + ".byte");
     std::ofstream(file, std::ios::binary) << "csv ver\x01";
     CurlWebClient web;
     for (const std::string& url : {file.string(), "file://" + file.string()}) {

@@ -2,6 +2,7 @@
 // sign, a carried 59.5″, a zero parallax, an HD number only in the name list, two sources that
 // disagree, a position that matches only after 8.75 years of proper motion), the name precedence and
 // its glyph fallback, Serpens, the deep-sky choice, and the failures on missing or malformed input.
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -347,7 +348,7 @@ TEST(CatalogueBuilderInputTest, MalformedSourcesFailWithAMessageNamingThem) {
 }
 
 TEST(CatalogueBuilderInputTest, AMissingSourceNamesTheFileAndAFailedWriteLeavesNoFile) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "quorvia-catalogue-test";
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("quorvia-catalogue-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     try {
