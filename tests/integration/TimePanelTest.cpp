@@ -2,6 +2,7 @@
 // the panel clock's frame steps, and the sky clock following the panel in the same frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@ using apprun::AppRun;
 using apprun::json;
 
 constexpr const char* kPanel = "UIRoot/DlgTimePanel/";
+constexpr double kPi = 3.14159265358979323846;
 
 // The screen centres of the panel's widgets on a 1080 x 1920 phone, from one run of the app (the
 // layout is the same in every run).
@@ -165,6 +167,50 @@ TEST(TimePanelTest, EnteringPanelTimeLeavesTheSkyWhereItWasInAnyZone) {
         // Four frames of taps later, the sky time still runs with the device clock.
         EXPECT_NEAR(Seconds(d[1]["app"]["UtilsAstro"]["_Time"]), Seconds(d[1]["clock"]["utc"]), 0.1);
         EXPECT_EQ(d[1]["app"]["timePanel"]["compactText"], d[0]["app"]["timePanel"]["compactText"]);
+    }
+}
+
+// The vector v turned by the unit quaternion q = (x, y, z, w).
+std::vector<double> Rotate(const json& q, std::vector<double> v) {
+    const double x = q[0], y = q[1], z = q[2], w = q[3];
+    const double tx = 2 * (y * v[2] - z * v[1]), ty = 2 * (z * v[0] - x * v[2]), tz = 2 * (x * v[1] - y * v[0]);
+    return {v[0] + w * tx + (y * tz - z * ty), v[1] + w * ty + (z * tx - x * tz), v[2] + w * tz + (x * ty - y * tx)};
+}
+
+double TurnDegrees(const json& q) { return 2 * std::acos(std::min(1.0, std::abs(q[3].get<double>()))) * 180 / kPi; }
+
+TEST(TimePanelTest, TheSkyTurnsAtTheSiderealRateInTheSameSenseInBothHemispheres) {
+    // A day of sky time turns the stars 0.986 degrees past a whole turn (at 15 degrees an hour of
+    // sky time they came back to where they stood, while the Sun and planets moved on). An hour
+    // turns them 15.04 degrees, and the east point of the horizon climbs in the south as in the north (the southern sky used to turn backwards).
+    struct Case {
+        const char* label;
+        double latitude;
+        const char* button;
+        double turnDeg;
+    } cases[] = {
+        {"Beijing, a day", 39.9, "RectImage/DayDown", 0.9856},
+        {"Beijing, an hour", 39.9, "RectImage/HourDown", 15.041},
+        {"Sydney, an hour", -33.9, "RectImage/HourDown", 15.041},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AppRun run("sidereal");
+        run.Cmd({{"cmd", "prefs"}, {"set", {{"latitude", c.latitude}, {"longitude", 151.2}}}});
+        Expanded(run);
+        run.Tap(At(c.button)).Dump();
+        ASSERT_EQ(run.Run(), 0) << run.Output();
+        const json sky = run.Dumps()[0]["app"]["UtilsAstro"];
+        EXPECT_NEAR(sky["latitude"].get<double>(), c.latitude, 1e-4);
+        EXPECT_NEAR(TurnDegrees(sky["EarchQuaternion"]), c.turnDeg, 0.01);
+        if (c.turnDeg > 10) {
+            const std::vector<double> east = Rotate(sky["EarchQuaternion"], {1, 0, 0});
+            const double altitude = std::asin(east[1]) * 180 / kPi;
+            // The east point lies on the celestial equator: sin(altitude) = sin(turn) cos(latitude).
+            const double expected = std::asin(std::sin(c.turnDeg * kPi / 180) * std::cos(c.latitude * kPi / 180));
+            EXPECT_NEAR(altitude, expected * 180 / kPi, 0.02);
+            EXPECT_GT(east[0], 0.9) << "the east point stays in the east as it climbs";
+        }
     }
 }
 
