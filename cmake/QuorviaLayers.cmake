@@ -4,6 +4,10 @@
 function(quorvia_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Wno-missing-field-initializers)
+  # GCC 12's optimiser reports false positives from inside libstdc++ (std::string concatenation and
+  # copies) under these three flags at -O2/-O3; they are not about our code, so they stay off for GCC.
+  target_compile_options(${target} PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
   if(QUORVIA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
