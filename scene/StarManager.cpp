@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "scene/SkyCamera.h"
 #include "scene/SkyPlacement.h"
 #include "scene/SkyRules.h"
 
@@ -37,6 +38,7 @@ void StarManager::Start() {
     }
     StarsParent = sky->Handle();
     StarsParentsTrans = sky->Handle();
+    KeepSkyOnMainCamera(engine->GetScene());
     UtilsAstro::MainUpdate.push_back([this] { SetTimeUpdate(); });
     InitStarLevel();
     SetupStars();
