@@ -181,8 +181,8 @@ std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::
 
 bool MakeMilkyWay(const std::vector<Level>& levels, const std::filesystem::path& out) {
     constexpr int kWidth = 1024, kHeight = 512;
-    // The brightest core stays at a fifth of full white: fainter than the faintest stars drawn.
-    constexpr double kPeak = 0.20;
+    // The brightest core stays at a seventh of full white: fainter than the faintest stars drawn.
+    constexpr double kPeak = 0.14;
     std::vector<float> sum(static_cast<std::size_t>(kWidth) * kHeight, 0.0f);
     for (const Level& level : levels) {
         const std::vector<float> c = FillLevel(level, kWidth, kHeight, 4);
