@@ -1,6 +1,7 @@
 #include "core/UIManager.h"
 
 #include "core/DlgBG.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 
@@ -8,7 +9,8 @@ void UIManager::Start() {
     // The update notice (DlgUpdate) is shown first, with the update-check issue.
     DlgBG::singleton().SetVisible(true);
     DlgTimePanel::singleton().SetVisible(true);
-    // Then DlgCompass, DlgSerch, DlgMenu, DlgLayer, DlgTest and DlgRuler2, in that order.
+    // DlgCompass, DlgSerch and DlgMenu come before the layer panel, DlgTest and DlgRuler2 after it.
+    DlgLayer::singleton().SetVisible(true);
 }
 
 void UIManager::Update() {
