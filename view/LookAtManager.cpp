@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Awaitables.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
 #include "scene/SkyRules.h"
@@ -83,7 +84,7 @@ void LookAtManager::RunPass() {
     GetFrontStars(engine::Dot(c, b));
     GetFrontConstellation(engine::Dot(c, l));
 
-    // The Milky Way's opacity joins here first with its issue.
+    DlgLayer::singleton().SetMilkwayAlpha(fieldOfView);
     StarManager::singleton().SetAlpha(fieldOfView);
     NebulaManager::singleton().SetNebulaAlphaByView(fieldOfView);
 }
