@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "engine/math/Quat.h"
+#include "engine/scene/Handle.h"
 #include "engine/math/Vec3.h"
 #include "engine/time/DateTime.h"
 
@@ -25,6 +26,11 @@ struct AzAltHa {
     float altitude = 0;
     float hourAngle = 0;
 };
+
+namespace engine {
+class Camera;
+class Node;
+}  // namespace engine
 
 class Global {
 public:
@@ -57,8 +63,16 @@ public:
     // The current local time of the device.
     static engine::DateTime GetNow();
 
-    // The camera lookups (GetCameraRoot: the node "CameraRoot", GetCamera: the main camera, both
-    // cached and found again when the cached object is gone) join this class with the scene graph.
+    // ---- Camera lookups ----------------------------------------------------------------------
+    // The node "CameraRoot" (the parent that carries the view's rotation) of the running engine's
+    // scene, found by name on first use and cached; found again once the cached node is gone. Null
+    // when there is no running engine or no such node.
+    static engine::Node* GetCameraRoot();
+    // The main camera: the first camera below "CameraRoot" (inactive ones included), or, without
+    // one, the scene's main camera. Cached the same way.
+    static engine::Camera* GetCamera();
+    inline static engine::NodeHandle m_CameraRoot;
+    inline static engine::ComponentHandle<engine::Camera> m_Camera;
 
     // ---- Helpers -----------------------------------------------------------------------------
     // (x - t1) * ((s2 - s1) / (t2 - t1)) + s1; no clamping.
