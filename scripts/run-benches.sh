@@ -8,7 +8,7 @@ status=0
 for program in "$build"/bench/bench_*; do
   [ -x "$program" ] || continue
   echo "== $(basename "$program")"
-  if ! "$program" --benchmark_min_time=0.2 | tee -a "$summary"; then
+  if ! "$program" --benchmark_min_time=0.2 --benchmark_color=false | tee -a "$summary"; then
     echo "run-benches: $(basename "$program") failed" >&2
     status=1
   fi
