@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/DlgBase.h"
+#include "tests/support/FixedPlatform.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/input/Input.h"
@@ -21,15 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TestPlatform final : public engine::Platform {
-public:
-    void Poll(engine::Input&) override {}
-    double FrameDeltaSeconds() override { return 1.0 / 60.0; }
-    double RealtimeSeconds() const override { return 0; }
-    engine::RuntimePlatform Identity() const override { return engine::RuntimePlatform::Desktop; }
-    int ScreenWidth() const override { return 1080; }
-    int ScreenHeight() const override { return 1920; }
-};
+using TestPlatform = testsupport::FixedPlatform;
 
 // A panel that records its hooks and whether its layout was active when OnShow ran.
 class DlgProbe : public DlgBase<DlgProbe> {

@@ -11,18 +11,10 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "tests/support/FixedPlatform.h"
 
 namespace {
 
-class QuietPlatform final : public engine::Platform {
-public:
-    void Poll(engine::Input&) override {}
-    double FrameDeltaSeconds() override { return 1.0 / 60.0; }
-    double RealtimeSeconds() const override { return 0; }
-    engine::RuntimePlatform Identity() const override { return engine::RuntimePlatform::Desktop; }
-    int ScreenWidth() const override { return 1080; }
-    int ScreenHeight() const override { return 1920; }
-};
 
 class GlobalCamera : public ::testing::Test {
 protected:
@@ -38,7 +30,7 @@ protected:
     }
     engine::Scene& Scene() { return eng->GetScene(); }
 
-    QuietPlatform platform;
+    testsupport::FixedPlatform platform;
     std::unique_ptr<engine::Engine> eng;
 };
 

@@ -18,27 +18,19 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/Widgets.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "tests/support/FixedPlatform.h"
 
 using engine::DateTime;
 
 namespace {
 
-class TestPlatform final : public engine::Platform {
-public:
-    void Poll(engine::Input&) override {}
-    double FrameDeltaSeconds() override { return 1.0 / 60.0; }
-    double RealtimeSeconds() const override { return 0; }
-    engine::RuntimePlatform Identity() const override { return engine::RuntimePlatform::Android; }
-    int ScreenWidth() const override { return 1080; }
-    int ScreenHeight() const override { return 1920; }
-};
 
 // One engine and one loaded panel for the whole suite (the panel is a process-wide singleton); each
 // case starts from the panel's initial state.
 class DlgTimePanelTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_platform = std::make_unique<TestPlatform>();
+        s_platform = std::make_unique<testsupport::FixedPlatform>(engine::RuntimePlatform::Android);
         s_engine = std::make_unique<engine::Engine>(*s_platform);
         s_ui = std::make_unique<engine::UiSystem>(*s_engine);
         Global::SetClock([] { return s_now; }, [] { return s_now; });
@@ -71,7 +63,7 @@ protected:
     inline static DateTime s_now;
     inline static std::vector<DateTime> s_heard;
     inline static float s_initialBar = -1;
-    inline static std::unique_ptr<TestPlatform> s_platform;
+    inline static std::unique_ptr<testsupport::FixedPlatform> s_platform;
     inline static std::unique_ptr<engine::Engine> s_engine;
     inline static std::unique_ptr<engine::UiSystem> s_ui;
 };
