@@ -2,7 +2,8 @@
 # Starts Quorvia from a build folder: in a window when a display is there, otherwise offscreen with a
 # short automation script so that `make run` still shows that the app works.
 set -euo pipefail
-build=${1:?usage: run-app.sh BUILD_DIR}
+build=${1:?usage: run-app.sh BUILD_DIR [quorvia options]}
+shift
 app="$build/apps/quorvia/quorvia"
 if [ ! -x "$app" ]; then
   echo "run-app: $app was not built" >&2
