@@ -1,0 +1,206 @@
+// The app's sky drawn offscreen: Sirius, the Moon and Jupiter stand at the pixels that the main
+// camera's projection predicts for a fixed time and place, and each is drawn once. The app runs
+// headless on a script; the camera and the nodes come from its dump of the very frame photographed.
+//
+// Place and time: latitude -50, longitude -70, 2025-03-06 00:00 UTC, the device in UTC+8 as the
+// time panel expects. Then the Moon (alt 9.5, az 332) and Jupiter (alt 15.2, az 338) are low in the
+// north-west and Sirius (alt 56.2, az 12.5) high in the north; right-button drags turn the view.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/ImageData.h"
+#include "engine/render/CameraProjection.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kApp = fs::path(QUORVIA_BINARY_DIR) / "apps" / "quorvia" / "quorvia";
+
+struct Shot {
+    engine::ImageData image;
+    json dump;
+};
+
+// The pixel window of radius `r` around a screen point (bottom-left origin): its brightest channel.
+int Brightest(const engine::ImageData& img, engine::Vec3 screen, int r) {
+    const int cx = static_cast<int>(std::floor(screen.x));
+    const int cy = img.height - 1 - static_cast<int>(std::floor(screen.y));
+    int best = 0;
+    for (int y = std::max(0, cy - r); y <= std::min(img.height - 1, cy + r); ++y) {
+        for (int x = std::max(0, cx - r); x <= std::min(img.width - 1, cx + r); ++x) {
+            const std::uint8_t* p = img.PixelAt(x, y);
+            best = std::max({best, int(p[0]), int(p[1]), int(p[2])});
+        }
+    }
+    return best;
+}
+
+engine::Vec3 Vec(const json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
+
+// The main camera of a dump as a projection on the photographed screen.
+engine::CameraProjection Projection(const json& dump, float fovDeg) {
+    engine::CameraProjection p;
+    const json& cam = dump["camera"];
+    p.fovDeg = fovDeg;
+    p.nearClip = 1;
+    p.farClip = 3000;
+    p.pixelSize = {dump["screen"]["w"].get<float>(), dump["screen"]["h"].get<float>()};
+    p.position = Vec(cam["position"]);
+    const json& q = cam["rotation"];
+    p.rotation = {q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()};
+    return p;
+}
+
+// The first node of the dump whose path is `path` or ends in "/" + `path`.
+std::optional<engine::Vec3> NodePosition(const json& dump, const std::string& path) {
+    for (const json& n : dump["nodes"]) {
+        const std::string p = n["path"].get<std::string>();
+        if (p == path || (p.size() > path.size() && p.compare(p.size() - path.size() - 1, std::string::npos,
+                                                             "/" + path) == 0)) {
+            return Vec(n["position"]);
+        }
+    }
+    return std::nullopt;
+}
+
+class SkyRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = fs::temp_directory_path() / ("quorvia-sky-render-" + std::to_string(::getpid()));
+        fs::create_directories(s_dir);
+        std::string script;
+        auto cmd = [&](const json& j) { script += j.dump() + "\n"; };
+        auto shoot = [&](const std::string& n, const std::string& nodes) {
+            cmd({{"cmd", "screenshot"}, {"path", (s_dir / ("shot" + n + ".png")).string()}});
+            cmd({{"cmd", "dump"}, {"path", (s_dir / ("dump" + n + ".json")).string()}, {"nodes", "Planets/*"}});
+            cmd({{"cmd", "dump"}, {"path", (s_dir / ("stars" + n + ".json")).string()}, {"nodes", nodes}});
+        };
+        cmd({{"cmd", "prefs"}, {"set", {{"latitude", -50.0}, {"longitude", -70.0}}}});
+        cmd({{"cmd", "clock"}, {"utc", "2025-03-06T00:00:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 40}});
+        // The camera root follows a drag only while it lasts, by a slerp of the frame time: long frames
+        // and slow drags let it reach the aim.
+        cmd({{"cmd", "dt"}, {"s", 0.1}});
+        // Towards the Moon and Jupiter: about 28 degrees west, 10 up.
+        cmd({{"cmd", "drag"}, {"from", {540, 960}}, {"to", {652, 1000}}, {"frames", 30}, {"button", "right"}});
+        cmd({{"cmd", "frames"}, {"n", 5}});
+        shoot("0", "Stars/*/天狼星");
+        // Then up to Sirius: 40 degrees east and 45 up (the drag starts where the mouse stands).
+        cmd({{"cmd", "drag"}, {"from", {652, 1000}}, {"to", {492, 1180}}, {"frames", 30}, {"button", "right"}});
+        cmd({{"cmd", "frames"}, {"n", 5}});
+        shoot("1", "Stars/*/天狼星");
+        s_status = RunApp("place", script);
+
+        // The default place and view, Cygnus in the north: Deneb, and the interface camera's placement.
+        script.clear();
+        cmd({{"cmd", "clock"}, {"utc", "2025-03-01T14:00:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 120}});
+        shoot("2", "Stars/*/天津四");
+        cmd({{"cmd", "dump"}, {"path", (s_dir / "uicamera.json").string()}, {"nodes", "UICamera"}});
+        s_status2 = RunApp("default", script);
+    }
+
+    static int RunApp(const std::string& name, const std::string& script) {
+        std::ofstream(s_dir / (name + ".jsonl")) << script;
+        const std::string command = "TZ=CST-8 \"" + kApp.string() + "\" --headless --offscreen --script \"" +
+                                    (s_dir / (name + ".jsonl")).string() + "\" >> \"" +
+                                    (s_dir / "out.txt").string() + "\" 2>&1";
+        return std::system(command.c_str());
+    }
+    static void TearDownTestSuite() { fs::remove_all(s_dir); }
+
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kApp)) << kApp << " is not built";
+        for (int status : {s_status, s_status2}) {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an app run failed:\n" << Output();
+        }
+    }
+
+    static std::string Output() {
+        std::ifstream in(s_dir / "out.txt");
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    static Shot Load(int i) {
+        const std::string n = std::to_string(i);
+        std::ifstream png(s_dir / ("shot" + n + ".png"), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(png), {}};
+        std::string error;
+        std::optional<engine::ImageData> img = engine::ImageData::Decode(bytes, &error);
+        std::ifstream dump(s_dir / ("dump" + n + ".json"));
+        std::ifstream stars(s_dir / ("stars" + n + ".json"));
+        Shot shot{img ? std::move(*img) : engine::ImageData{}, json::parse(dump, nullptr, false)};
+        const json starDump = json::parse(stars, nullptr, false);
+        EXPECT_FALSE(shot.image.Empty()) << error;
+        EXPECT_FALSE(shot.dump.is_discarded() || starDump.is_discarded());
+        if (!shot.dump.is_discarded() && !starDump.is_discarded()) {
+            for (const json& node : starDump["nodes"]) shot.dump["nodes"].push_back(node);
+        }
+        return shot;
+    }
+
+    // The object at `path` is on screen and drawn bright within `radius` pixels of its predicted
+    // pixel (the Moon's centre may lie on its unlit half, so its window spans its disc).
+    static void ExpectDrawnAt(const Shot& shot, const std::string& path, int radius, int minBrightness) {
+        SCOPED_TRACE(path);
+        const std::optional<engine::Vec3> world = NodePosition(shot.dump, path);
+        ASSERT_TRUE(world.has_value()) << "no node " << path << " in the dump";
+        const engine::Vec3 s = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>()).WorldToScreenPoint(*world);
+        ASSERT_GT(s.z, 0.0f) << "behind the camera";
+        ASSERT_TRUE(s.x >= 8 && s.y >= 8 && s.x < shot.image.width - 8 && s.y < shot.image.height - 8)
+            << "off screen at " << s.x << ", " << s.y;
+        EXPECT_GE(Brightest(shot.image, s, radius), minBrightness) << "at " << s.x << ", " << s.y;
+    }
+
+    static inline fs::path s_dir;
+    static inline int s_status = -1;
+    static inline int s_status2 = -1;
+};
+
+TEST_F(SkyRender, TheMoonAndJupiterStandAtThePixelsTheCameraPredicts) {
+    const Shot shot = Load(0);
+    ExpectDrawnAt(shot, "Planets/MOON", 12, 120);
+    ExpectDrawnAt(shot, "Planets/JUPITER", 4, 100);
+}
+
+TEST_F(SkyRender, SiriusStandsAtThePixelTheCameraPredicts) {
+    const Shot shot = Load(1);
+    ExpectDrawnAt(shot, "Stars/level1/天狼星", 3, 100);
+}
+
+// Mended fault: the interface camera, standing unturned at the origin with its own 60 degree field of
+// view, drew the whole sky a second time: every star and figure appeared twice, the copies some 40 px
+// apart, each with its own dots at the stars.
+TEST_F(SkyRender, TheSkyIsDrawnOnceNotAgainThroughTheInterfaceCamera) {
+    const Shot shot = Load(2);
+    const std::optional<engine::Vec3> deneb = NodePosition(shot.dump, "天津四");
+    ASSERT_TRUE(deneb.has_value()) << "no node for Deneb in the dump";
+    std::ifstream in(s_dir / "uicamera.json");
+    const json ui = json::parse(in, nullptr, false);
+    ASSERT_FALSE(ui.is_discarded());
+    ASSERT_EQ(ui["nodes"].size(), 1u) << "the scene is expected to keep its interface camera";
+    json interfaceView = shot.dump;
+    interfaceView["camera"]["position"] = ui["nodes"][0]["position"];
+    interfaceView["camera"]["rotation"] = ui["nodes"][0]["rotation"];
+    const engine::Vec3 seen = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>()).WorldToScreenPoint(*deneb);
+    const engine::Vec3 ghost = Projection(interfaceView, 60.0f).WorldToScreenPoint(*deneb);
+    ASSERT_GT(std::hypot(seen.x - ghost.x, seen.y - ghost.y), 20.0f) << "the two projections must be apart";
+    EXPECT_GE(Brightest(shot.image, seen, 3), 100) << "Deneb at " << seen.x << ", " << seen.y;
+    EXPECT_LT(Brightest(shot.image, ghost, 3), 60) << "a second Deneb at " << ghost.x << ", " << ghost.y;
+}
+
+}  // namespace
