@@ -37,8 +37,10 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 void DataManager::Init(engine::CompletionSignal sources) {
     engine::Engine* running = engine::Engine::Current();
+    m_loadFailure.clear();
     if (running == nullptr) {
-        engine::Log::Error(kLog, "DataManager.Init needs a running engine; the catalogue is not loaded");
+        m_loadFailure = "DataManager.Init needs a running engine; the catalogue is not loaded";
+        engine::Log::Error(kLog, m_loadFailure);
         return;
     }
     std::string path = running->GetAssets().StreamingAssetsPath().string() + "/";
@@ -63,7 +65,8 @@ engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal 
         engine::Log::Info(kLog, "csv bytes length:" + std::to_string(bytes.size()));
         LoadCSV(bytes);
     } catch (const std::exception& e) {
-        engine::Log::Error(kLog, std::string("catalogue load failed: ") + e.what());
+        m_loadFailure = std::string("catalogue load failed: ") + e.what();
+        engine::Log::Error(kLog, m_loadFailure);
         co_return;
     }
     sources.Set();

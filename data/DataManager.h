@@ -35,6 +35,11 @@ public:
     // body or an exception from LoadCSV is logged as an error and `sources` is not given.
     void Init(engine::CompletionSignal sources);
 
+    // Why the latest Init failed (the text of its error line), or empty while it runs and once it has
+    // given its signal. The start-up shows it: the signal alone cannot tell "still loading" from
+    // "will never load".
+    const std::string& LoadFailure() const { return m_loadFailure; }
+
     // Parses a whole container and dispatches its tables in file order. Returns false, dispatching
     // nothing, when the header text is not "csv ver" or the version is not 1; true once every table is
     // dispatched. Throws (PacketError, DataTableError, DataManagerError) when the data ends before a
@@ -56,6 +61,8 @@ private:
     DataManager() = default;
 
     engine::Task<void> Load(std::string path, engine::CompletionSignal sources);
+
+    std::string m_loadFailure;
 };
 
 // A container that cannot be dispatched: a table key that names no table manager.

@@ -35,13 +35,6 @@ bool TextFieldHasFocus() {
 }
 
 // An error line of the catalogue loader, or of the task that runs it.
-bool IsCatalogueFailure(const engine::LogLine& line) {
-    if (line.subsystem == "csv") return true;
-    return line.subsystem == "tasks" && (line.message.find("csv") != std::string::npos ||
-                                         line.message.find("DataManager") != std::string::npos ||
-                                         line.message.find("catalogue") != std::string::npos);
-}
-
 engine::Node* FindScenePath(engine::Scene& scene, const std::string& path) {
     if (path.empty()) return nullptr;
     if (engine::Node* n = scene.FindByPath(path)) return n;
@@ -93,25 +86,15 @@ engine::Task<void> AppEntry::CreationSequence() {
 
 engine::Task<void> AppEntry::LoadCatalogue() {
     engine::Engine* engine = engine::Engine::Current();
-    const std::int64_t startFrame = engine::Time::FrameCount();
     const bool fileThere = std::filesystem::exists(engine->GetAssets().StreamingAssetsPath() / "csv.byte");
-    DataManager::singleton().Init(loadCsvSources);
-    // The loader reports a failure only to the log and then never signals: watch both, so that the
-    // loading panel can tell the user why the start-up stands still.
-    std::string failure;
-    co_await engine::WaitUntil(
-        [&] {
-            if (loadCsvSources.IsSet()) return true;
-            for (const engine::LogLine& line : engine::Log::Tail(64)) {
-                if (line.level == engine::LogLevel::Error && line.frame >= startFrame && IsCatalogueFailure(line)) {
-                    failure = line.message;
-                    return true;
-                }
-            }
-            return false;
-        },
-        engine::FrameTiming::LateUpdate);
+    DataManager& data = DataManager::singleton();
+    data.Init(loadCsvSources);
+    // A failed load never gives the signal: watch the loader's failure too, so that the loading
+    // panel can tell the user why the start-up stands still.
+    co_await engine::WaitUntil([&] { return loadCsvSources.IsSet() || !data.LoadFailure().empty(); },
+                               engine::FrameTiming::LateUpdate);
     if (loadCsvSources.IsSet() || Instance != this) co_return;
+    const std::string failure = data.LoadFailure();
     m_state = "failed";
     engine::Log::Error("startup", "the catalogue could not be loaded; the start-up waits: " + failure);
     DlgLoading::singleton().ShowFailure(fileThere ? DlgLoading::kReasonDamaged : DlgLoading::kReasonMissing);

@@ -149,7 +149,17 @@ TEST_F(DataManagerInit, FailuresAreLoggedAndGiveNoSignal) {
             error |= line.level == engine::LogLevel::Error;
         EXPECT_TRUE(error) << c.what;
         EXPECT_FALSE(engine::Log::Contains("init csv finish")) << c.what;
+        // The reason stays readable for the start-up, which shows it on the loading panel.
+        EXPECT_NE(DataManager::singleton().LoadFailure().find(c.logged), std::string::npos) << c.what;
     }
+    // A later load that succeeds clears the reason.
+    platform.web.fail = false;
+    platform.web.body = StarLevelContainer("StarLevel.again");
+    DataManager::singleton().Init(sources);
+    EXPECT_TRUE(DataManager::singleton().LoadFailure().empty()) << "cleared when a new load starts";
+    RunFrames(4);
+    EXPECT_TRUE(sources.IsSet());
+    EXPECT_TRUE(DataManager::singleton().LoadFailure().empty());
 }
 
 // StringFileReader reads text assets through the running engine's asset store.
