@@ -22,6 +22,21 @@ bool IsPhone(engine::RuntimePlatform p) {
     return p == engine::RuntimePlatform::Android || p == engine::RuntimePlatform::iOS;
 }
 
+// The look angles `e` (Euler x = pitch, y = yaw, each 0 .. 360) of a cast, with the pitch signed
+// (−180 .. 180) and read on the side of the sky the view faces (`viewYawDeg`). A point past the
+// zenith or the nadir reads back with its yaw turned half round and its pitch short of ±90°; taken
+// as the same direction seen over the pole (yaw + 180°, pitch beyond ±90°), it stays continuous with
+// its neighbours, so a drag across or beyond the pole does not spin the view half round.
+engine::Vec3 LookAnglesFacing(engine::Vec3 e, float viewYawDeg) {
+    float pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
+    float yaw = e.y;
+    if (std::fabs(engine::DeltaAngle(viewYawDeg, yaw)) > 90.0f) {
+        pitch = (pitch < 0.0f ? -180.0f : 180.0f) - pitch;
+        yaw = engine::WrapDegrees360(yaw + 180.0f);
+    }
+    return engine::Vec3{pitch, yaw, e.z};
+}
+
 }  // namespace
 
 void InputManager::Start(engine::Scene* scene) {
@@ -136,8 +151,14 @@ void InputManager::Drag(const engine::Input& input, float dt) {
         const float n = static_cast<float>(touches.size());
         const engine::Vec2 m = sumPos / n;
         const engine::Vec2 d = sumDelta / n;
-        const engine::Vec3 eA = LookAngles(CastScreenPoint(m + d));
-        const engine::Vec3 eB = LookAngles(CastScreenPoint(m));
+        engine::Vec3 eA = LookAngles(CastScreenPoint(m + d));
+        engine::Vec3 eB = LookAngles(CastScreenPoint(m));
+        if (const engine::Camera* camera = m_camera.Get()) {
+            const engine::Vec3 f = camera->GetNode()->Forward();
+            const float viewYawDeg = std::atan2(f.x, f.z) * engine::kRad2Deg;
+            eA = LookAnglesFacing(eA, viewYawDeg);
+            eB = LookAnglesFacing(eB, viewYawDeg);
+        }
         RotationX -= eA.x - eB.x;
         RotationY -= eA.y - eB.y;
         ClampAngle();
