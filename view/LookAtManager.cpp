@@ -2,6 +2,7 @@
 
 #include "core/Global.h"
 #include "core/startup/AppEntry.h"
+#include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
@@ -44,6 +45,17 @@ void LookAtManager::Start() {
     engine::Node* sky = engine ? engine->GetScene().FindByName("Stars") : nullptr;
     if (!sky) engine::Log::Error("view", "the scene has no node \"Stars\"; the view-change pass reads no sky rotation");
     RootTrans = sky ? sky->Handle() : engine::NodeHandle();
+    if (this == &singleton()) {
+        // The named sets and the latest pass, for scripts and integration tests.
+        engine::AutomationDump::AddSection("lookAt", [this] {
+            nlohmann::json stars = nlohmann::json::array(), constellations = nlohmann::json::array();
+            for (const StarObject* s : CurStars) stars.push_back(s->name);
+            for (const ConstellationObject* c : CurConstellations) constellations.push_back(c->name);
+            return nlohmann::json{{"CurStars", stars},          {"CurConstellations", constellations},
+                                  {"fieldOfView", fieldOfView}, {"passCount", passCount},
+                                  {"lastPassFrame", lastPassFrame}};
+        });
+    }
     engine::FireAndForget(ViewChangePass(), "LookAtManager.ViewChangePass");
 }
 
@@ -71,6 +83,8 @@ void LookAtManager::RunPass() {
     engine::Node* root = CameraRoot();
     engine::Camera* cam = MainCamera();
     if (!cam) return;
+    ++passCount;
+    lastPassFrame = static_cast<long long>(engine::Time::FrameCount());
     if (root) CameraForward = root->Forward();
     fieldOfView = cam->FieldOfView();
     if (engine::Node* sky = RootTrans.Get()) RootRotation = sky->Rotation();

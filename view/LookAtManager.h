@@ -29,6 +29,10 @@ public:
     engine::NodeHandle RootTrans;                      // the sky root "Stars"
     std::vector<StarObject*> CurStars;                 // the stars named now (at most 3)
     std::vector<ConstellationObject*> CurConstellations;  // the constellations named now (at most 3)
+    // Bookkeeping for the automation dump's "lookAt" section: how many passes ran and the engine
+    // frame of the latest one (-1 before the first).
+    int passCount = 0;
+    long long lastPassFrame = -1;
 
     // Takes the collections and the nodes and starts the pass (not awaited).
     void Start();

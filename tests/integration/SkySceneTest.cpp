@@ -87,14 +87,23 @@ json Node(const json& dump, const std::string& suffix) {
     return nullptr;
 }
 
-// The texts of the active labels under a group node of the labels overlay.
-std::set<std::string> Labels(const json& dump, const std::string& group) {
+// The texts of the labels under a group node of the labels overlay: the shown ones, or with
+// `anyLabel` every label that exists (a new label waits one frame inactive before it is placed).
+std::set<std::string> Labels(const json& dump, const std::string& group, bool anyLabel = false) {
     std::set<std::string> out;
     const std::string prefix = "UIRoot/DlgStarTips/" + group + "/";
     for (const json& e : dump["ui"]) {
         const std::string p = e.value("path", "");
-        if (p.rfind(prefix, 0) == 0 && e.contains("text") && e.value("active", false)) out.insert(e["text"]);
+        if (p.rfind(prefix, 0) == 0 && e.contains("text") && (anyLabel || e.value("active", false))) {
+            out.insert(e["text"]);
+        }
     }
+    return out;
+}
+
+std::set<std::string> Names(const json& list) {
+    std::set<std::string> out;
+    for (const json& n : list) out.insert(n.get<std::string>());
     return out;
 }
 
@@ -171,6 +180,53 @@ TEST_F(SkySceneTest, NamesOfTheNearestStarsAndConstellationComeAndGoAsTheViewTur
     EXPECT_FALSE(Labels(d[1], "ConstellationParent").count("天鹅座"));
     // The new view names its own bright stars: Arcturus is among the brightest in the east then.
     EXPECT_TRUE(Labels(d[1], "StarParent").count("大角星"));
+}
+
+// The view turns a little every frame, east and back, with a dump after each frame. Whenever a pass
+// lets a star into the named set, its label does not exist yet in that frame and exists in the next;
+// whenever a pass lets one out, its label is still there in that frame and gone in the next. No pass
+// runs in a frame whose number is divisible by 3.
+TEST_F(SkySceneTest, AStarsNameComesAndGoesOneFrameAfterThePassThatDecides) {
+    AppRun run("sky-loop");
+    apprun::Device(run, "2025-03-01T14:00:00Z", "Desktop");
+    run.Frames(120);
+    int x = 540;
+    run.Cmd({{"cmd", "mouse"}, {"x", x}, {"y", 960}, {"button", "right"}, {"action", "down"}});
+    for (int i = 0; i < 90; ++i) {
+        x += i < 45 ? -8 : 8;
+        run.Cmd({{"cmd", "mouse"}, {"x", x}, {"y", 960}});
+        run.Frames(1).Dump();
+    }
+    ASSERT_EQ(run.Run(kZone), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), 90u);
+    int entries = 0, exits = 0, passes = 0;
+    for (std::size_t k = 1; k + 1 < d.size(); ++k) {
+        const json& look = d[k]["lookAt"];
+        const long long frame = d[k]["frame"];
+        if (look["lastPassFrame"].get<long long>() != frame) continue;
+        ++passes;
+        EXPECT_NE(frame % 3, 0) << "a pass ran in frame " << frame;
+        const std::set<std::string> before = Names(d[k - 1]["lookAt"]["CurStars"]);
+        const std::set<std::string> now = Names(look["CurStars"]);
+        for (const std::string& s : now) {
+            if (before.count(s)) continue;
+            ++entries;
+            SCOPED_TRACE("entering " + s + " in frame " + std::to_string(frame));
+            EXPECT_FALSE(Labels(d[k], "StarParent", true).count(s));
+            EXPECT_TRUE(Labels(d[k + 1], "StarParent", true).count(s));
+        }
+        for (const std::string& s : before) {
+            if (now.count(s)) continue;
+            ++exits;
+            SCOPED_TRACE("leaving " + s + " in frame " + std::to_string(frame));
+            EXPECT_TRUE(Labels(d[k], "StarParent", true).count(s));
+            EXPECT_FALSE(Labels(d[k + 1], "StarParent", true).count(s));
+        }
+    }
+    EXPECT_GT(passes, 20);
+    EXPECT_GT(entries, 2) << "the turn let too few stars in to tell";
+    EXPECT_GT(exits, 2) << "the turn let too few stars out to tell";
 }
 
 }  // namespace
