@@ -1,6 +1,6 @@
-// The labels overlay's placement rule on a bare headless engine: a label stands 90 interface units
+// The labels overlay on a bare headless engine: the placement rule (a label stands 90 interface units
 // above its object's screen point, turned against the camera root's roll, and is hidden when the
-// object is off screen or behind the viewer.
+// object is off screen or behind the viewer) and the 0.5 s growth and retract of a figure.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,9 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tasks/Task.h"
+#include "scene/SkyObjects.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
@@ -99,6 +102,100 @@ TEST_F(DlgStarTipsPlacementTest, WithTheCameraRolledThirtyDegreesTheLabelTurnsAg
     EXPECT_NEAR(m_label->LocalPosition().x, 45.0f, 0.05f);
     EXPECT_NEAR(m_label->LocalPosition().y, 77.94f, 0.05f);
     EXPECT_NEAR(m_label->EulerAngles().z, 330.0f, 0.01f);
+}
+
+}  // namespace
+
+namespace {
+
+// A constellation of two segments on a bare engine, for the figure animations.
+class ConstellationFigureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEcho(false);
+        m_engine = std::make_unique<engine::Engine>(m_platform);
+        engine::Scene& scene = m_engine->GetScene();
+        engine::Node* group = scene.CreateNode("天鹅座");
+        m_co.node = group->Handle();
+        const engine::Vec3 ends[][2] = {{{0, 0, 777}, {100, 0, 770}}, {{100, 0, 770}, {100, 80, 760}}};
+        for (const auto& e : ends) {
+            engine::Node* n = scene.CreateNode("天鹅座", group);
+            ConstellationLineCell cell;
+            cell.node = n->Handle();
+            cell.line = n->AddComponent<engine::LineStrip>();
+            const engine::Vec3 points[2] = {e[0], e[0]};
+            cell.line->SetPoints(points);
+            cell.from = cell.pos = e[0];
+            cell.to = e[1];
+            cell.forward = e[1] - e[0];
+            m_co.line.push_back(cell);
+        }
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) m_engine->RunFrame();
+    }
+    // The share of its full length that every segment shows (they must agree).
+    float Length() const {
+        float v = -1;
+        for (const ConstellationLineCell& cell : m_co.line) {
+            const engine::Vec3 shown = cell.line->Points()[1] - cell.pos;
+            const float share = shown.Length() / cell.forward.Length();
+            if (v >= 0) {
+                EXPECT_NEAR(share, v, 1e-4f);
+            }
+            v = share;
+        }
+        return v;
+    }
+
+    testsupport::FixedPlatform m_platform;
+    std::unique_ptr<engine::Engine> m_engine;
+    ConstellationObject m_co;
+};
+
+TEST_F(ConstellationFigureTest, TheFigureGrowsToFullLengthInHalfASecondAndRetractsAfterwards) {
+    DlgStarTips& tips = DlgStarTips::singleton();
+    engine::FireAndForget(tips.SetConstellationLineEntry(&m_co), "growth");
+    EXPECT_EQ(Length(), 0.0f);
+    Frames(15);
+    const float half = Length();
+    EXPECT_GT(half, 0.2f);
+    EXPECT_LT(half, 1.0f);
+    Frames(20);
+    EXPECT_NEAR(Length(), 1.0f, 1e-5f);
+    // The first end never moves.
+    EXPECT_EQ(m_co.line[1].line->Points()[0], m_co.line[1].from);
+
+    m_co.isShowTips = true;
+    tips.RemoveConstellation(&m_co);
+    EXPECT_FALSE(m_co.isShowTips);
+    Frames(15);
+    EXPECT_LT(Length(), 1.0f);
+    EXPECT_GT(Length(), 0.0f);
+    Frames(20);
+    EXPECT_NEAR(Length(), 0.0f, 1e-5f);
+}
+
+TEST_F(ConstellationFigureTest, ANewGrowthCancelsARunningRetractAndStartsFromZero) {
+    DlgStarTips& tips = DlgStarTips::singleton();
+    engine::FireAndForget(tips.SetConstellationLineEntry(&m_co), "growth");
+    Frames(35);
+    ASSERT_NEAR(Length(), 1.0f, 1e-5f);
+    tips.RemoveConstellation(&m_co);
+    Frames(10);
+    const float retracting = Length();
+    ASSERT_LT(retracting, 1.0f);
+    // As the labels overlay does when the name comes back: cancel, then a fresh source. The retract
+    // stops at its next step.
+    m_co.cancellationTokenSource.Cancel();
+    m_co.cancellationTokenSource = engine::CancellationTokenSource();
+    Frames(5);
+    EXPECT_NEAR(Length(), retracting, 1e-5f) << "the cancelled retract went on";
+    engine::FireAndForget(tips.SetConstellationLineEntry(&m_co), "growth again");
+    Frames(1);
+    EXPECT_LT(Length(), retracting) << "the growth starts again from zero";
+    Frames(34);
+    EXPECT_NEAR(Length(), 1.0f, 1e-5f) << "the cancelled retract left the figure alone";
 }
 
 }  // namespace
