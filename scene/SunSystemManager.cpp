@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgStarTips/UGUIBillboard.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "scene/SkyPlacement.h"
 
@@ -25,6 +26,8 @@ void SunSystemManager::Start() {
     }
     DirectLight = light ? light->Handle() : engine::NodeHandle();
     planetsParent = parent ? parent->Handle() : engine::NodeHandle();
+    // The overlay's layouts may carry billboards: their component is known before the layout loads.
+    RegisterStarTipsComponents(engine->GetAssets().Registry());
     DlgStarTips::singleton().SetVisible(true);
     for (int i = 0; i <= static_cast<int>(PlanetName::MOON); ++i) InstantiatePlanet(static_cast<PlanetName>(i));
     DlgTimePanel::singleton().TimeUpdate.Add([this](const engine::DateTime& t) { TimeUpdate(t); });
