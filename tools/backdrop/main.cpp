@@ -9,10 +9,14 @@
 // pole: column x holds right ascension 360 * (1 - (x + 0.5) / W) degrees (the sphere's u runs from
 // +z through +x, which is 18 h), row y (top first) declination 90 - 180 * (y + 0.5) / H.
 //
-// Landscape.png (2048 x 1024): the ground for a sphere in the horizon frame (u from north through
+// Landscape.png (3072 x 1536): the ground for a sphere in the horizon frame (u from north through
 // east, so column x is azimuth 360 * (x + 0.5) / W, row y altitude 90 - 180 * (y + 0.5) / H): opaque
 // ground below the horizon, a dark silhouette of hills and trees a few degrees high, a faint glow
-// above it, and the cardinal letters 北 东 南 西 below the horizon at azimuth 0, 90, 180 and 270.
+// above it, and the cardinal letters 北 东 南 西 at azimuth 0, 90, 180 and 270, each centred on its
+// direction just below the horizon line and about 2.5 degrees tall, the size of a label. The picture
+// has 8.5 pixels per degree, so a letter is some 21 pixels tall and stays sharp at the opening 50°
+// view (at 2048 x 1024 it was magnified sevenfold and blurred; 4096 x 2048 is sharper still but
+// costs about 90 MB more at run time for a few labels).
 //
 // Every picture is written whole or not at all; a damaged source is a message and exit status 1.
 #include <algorithm>
@@ -220,7 +224,7 @@ double SilhouetteDeg(double azDeg) {
 }
 
 bool MakeLandscape(const std::filesystem::path& out) {
-    constexpr int kWidth = 2048, kHeight = 1024;
+    constexpr int kWidth = 3072, kHeight = 1536;
     std::shared_ptr<engine::Font> font = engine::Font::Default();
     if (!font || font->IsBuiltin() || !font->HasGlyph(U'北')) {
         std::cerr << "quorvia-backdrop: the Chinese font is missing (install fonts-wqy-microhei); landscape not drawn\n";
@@ -263,27 +267,39 @@ bool MakeLandscape(const std::filesystem::path& out) {
             }
         }
     }
-    // The cardinal letters, centred five degrees below the horizon.
+    // The cardinal letters: ink 2.5 degrees tall (the font size is scaled from the ink height of 北,
+    // so the four share one size), the ink box centred on its azimuth with its top edge 0.8 degrees
+    // below the horizon, clear of the silhouette that stands above it.
     const struct {
         char32_t letter;
         double azDeg;
     } kCardinals[] = {{U'北', 0}, {U'东', 90}, {U'南', 180}, {U'西', 270}};
-    const float sizePx = static_cast<float>(7.0 * pxPerDeg);
+    constexpr double kLetterDeg = 2.5, kLetterTopDeg = -0.8;
+    constexpr float kTrialPx = 100.0f;
+    const engine::GlyphBitmap trial = font->Rasterise(U'北', kTrialPx);
+    if (trial.height <= 0) {
+        std::cerr << "quorvia-backdrop: the font gives 北 no outline; landscape not drawn\n";
+        return false;
+    }
+    const float sizePx = static_cast<float>(kTrialPx * kLetterDeg * pxPerDeg / trial.height);
     for (const auto& c : kCardinals) {
         const engine::GlyphBitmap glyph = font->Rasterise(c.letter, sizePx);
-        const int cx = static_cast<int>(std::lround(c.azDeg / 360.0 * kWidth));
-        const int cy = static_cast<int>(std::lround((90.0 + 5.0) / 180.0 * kHeight));
+        // Centre of the ink box in picture pixels (x from the left, y from the top).
+        const double cx = c.azDeg / 360.0 * kWidth;
+        const double cy = (90.0 - kLetterTopDeg) / 180.0 * kHeight + glyph.height / 2.0;
+        const int left = static_cast<int>(std::lround(cx - glyph.width / 2.0));
+        const int top = static_cast<int>(std::lround(cy - glyph.height / 2.0));
         for (int gy = 0; gy < glyph.height; ++gy) {
             for (int gx = 0; gx < glyph.width; ++gx) {
                 const double cov = glyph.coverage[static_cast<std::size_t>(gy) * glyph.width + gx] / 255.0;
                 if (cov <= 0) continue;
-                const int x = ((cx - glyph.width / 2 + gx) % kWidth + kWidth) % kWidth;
-                const int y = cy - glyph.height / 2 + gy;
+                const int x = ((left + gx) % kWidth + kWidth) % kWidth;
+                const int y = top + gy;
                 if (y < 0 || y >= kHeight) continue;
                 const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
                 r[i] = r[i] * (1 - cov) + 0.86 * cov;
-                g[i] = g[i] * (1 - cov) + 0.62 * cov;
-                b[i] = b[i] * (1 - cov) + 0.32 * cov;
+                g[i] = g[i] * (1 - cov) + 0.66 * cov;
+                b[i] = b[i] * (1 - cov) + 0.38 * cov;
             }
         }
     }
