@@ -1,6 +1,7 @@
 #include "scene/ConstellationLine.h"
 
 #include <cfloat>
+#include <cmath>
 
 #include "astro/CelestialCoordinates.h"
 #include "astro/UtilsAstro.h"
@@ -101,4 +102,20 @@ std::string ConstellationLine::GetConstellationNameByPos(const engine::Vec3& pos
         }
     }
     return best ? best->name : std::string();
+}
+
+void ConstellationLine::SetLineWidthForView(float fovDeg, float screenHeightPx) {
+    if (fovDeg == m_widthFov && screenHeightPx == m_widthScreen) return;
+    if (fovDeg <= 0.0f || screenHeightPx <= 0.0f) return;
+    m_widthFov = fovDeg;
+    m_widthScreen = screenHeightPx;
+    // Scene units per pixel on the sphere at the view centre.
+    const float unitsPerPixel =
+        2.0f * Global::SphereRadius * std::tan(0.5f * fovDeg * 3.14159265f / 180.0f) / screenHeightPx;
+    const float width = kLinePixels * unitsPerPixel;
+    for (ConstellationObject* co : Stars) {
+        for (ConstellationLineCell& cell : co->line) {
+            if (cell.line && cell.node) cell.line->SetWidth(width, width);
+        }
+    }
 }

@@ -34,6 +34,11 @@ public:
     // `pos` (ties: the earlier one); empty when there is none.
     std::string GetConstellationNameByPos(const engine::Vec3& pos) const;
 
+    // Keeps the figure lines kLinePixels wide on a screen `screenHeightPx` pixels high at a vertical
+    // field of view of `fovDeg`: the strips' world width is rescaled (only when the view changed).
+    void SetLineWidthForView(float fovDeg, float screenHeightPx);
+    static constexpr float kLinePixels = 1.6f;
+
 private:
     friend class Singleton<ConstellationLine>;
     ConstellationLine() = default;
@@ -44,4 +49,5 @@ private:
 
     engine::DateTime m_buildTime;
     std::vector<std::unique_ptr<ConstellationObject>> m_storage;
+    float m_widthFov = -1.0f, m_widthScreen = -1.0f;
 };

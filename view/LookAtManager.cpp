@@ -101,6 +101,7 @@ void LookAtManager::RunPass() {
     DlgLayer::singleton().SetMilkwayAlpha(fieldOfView);
     StarManager::singleton().SetAlpha(fieldOfView);
     NebulaManager::singleton().SetNebulaAlphaByView(fieldOfView);
+    ConstellationLine::singleton().SetLineWidthForView(fieldOfView, static_cast<float>(h));
 }
 
 void LookAtManager::GetFrontStars(float angle) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -265,6 +266,25 @@ TEST_F(SkySceneBuildTest, ConstellationsStartWithZeroLengthFiguresAndNameTheNear
     withLines->line[0].SetLength(1.0f);
     EXPECT_LT((withLines->line[0].line->Points()[1] - withLines->line[0].to).Length(), 1e-3f);
     withLines->line[0].SetLength(0.0f);
+}
+
+// The figure lines keep one on-screen width at any field of view: at a wide view a fixed world
+// width thinned them below a pixel (they broke into dashes), zoomed in it made them fat bands.
+TEST_F(SkySceneBuildTest, FigureLinesKeepTheirPixelWidthAtEveryFieldOfView) {
+    ConstellationLine& cl = ConstellationLine::singleton();
+    const auto it = std::find_if(cl.Stars.begin(), cl.Stars.end(), [](const ConstellationObject* c) { return !c->line.empty(); });
+    ASSERT_NE(it, cl.Stars.end());
+    const engine::LineStrip* strip = (*it)->line[0].line;
+    const engine::LineStrip* last = cl.Stars.back()->line.empty() ? strip : cl.Stars.back()->line.back().line;
+    for (float fov : {0.05f, 1.0f, 50.0f, 120.0f}) {
+        SCOPED_TRACE(fov);
+        cl.SetLineWidthForView(fov, 1920.0f);
+        // Pixels per scene unit on the sphere at the view centre.
+        const float pixelsPerUnit = 1920.0f / (2.0f * Global::SphereRadius * std::tan(0.5f * fov * 3.14159265f / 180.0f));
+        EXPECT_NEAR(strip->StartWidth() * pixelsPerUnit, ConstellationLine::kLinePixels, 1e-3f);
+        EXPECT_EQ(strip->EndWidth(), strip->StartWidth());
+        EXPECT_EQ(last->StartWidth(), strip->StartWidth());
+    }
 }
 
 TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) {
