@@ -1,5 +1,6 @@
 #include "panels/DlgStarTips/DlgStarTips.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/log/Log.h"
@@ -53,7 +54,24 @@ void DlgStarTips::Init2() {
 
 void DlgStarTips::Update() {
     if (!IsVisible() || Binding.empty()) return;
-    for (auto& [object, label] : Binding) SetTipsPosition(object.Get(), label.Get(), kLabelHeight);
+    for (auto& [object, label] : Binding) {
+        SetTipsPosition(object.Get(), label.Get(), BodyLabelHeight(object.Get(), label.Get()));
+    }
+}
+
+float DlgStarTips::BodyLabelHeight(engine::Node* body, engine::Node* label) {
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
+    if (!body || !label || !label->Parent() || !cam) return kLabelHeight;
+    const engine::CameraProjection proj = cam->Projection();
+    const float depth = engine::Dot(body->Position() - proj.position, proj.rotation * engine::Vec3::Forward());
+    if (depth <= 0.0f) return kLabelHeight;
+    // The body is a sphere of diameter 1 scaled by its node; interface units are pixels divided by
+    // the canvas's scale.
+    const float radiusPx = 0.5f * body->LossyScale().x * proj.PixelsPerUnitAt(depth);
+    const float pixelsPerUnit = label->Parent()->LossyScale().y;
+    const float radiusUnits = pixelsPerUnit > 0.0f ? radiusPx / pixelsPerUnit : radiusPx;
+    return std::max(kLabelHeight, radiusUnits + kLabelClearance);
 }
 
 void DlgStarTips::SetStarActive(bool active) {

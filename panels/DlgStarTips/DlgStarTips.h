@@ -63,6 +63,11 @@ public:
 
     // Places `ui` for the object `obj` (see above). `uiHeight` in interface units.
     static void SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight);
+    // The height of a body's permanent label: kLabelHeight, or more when the body's disc is drawn so
+    // large (the Moon zoomed in) that the label would stand on it: then its on-screen radius plus
+    // kLabelClearance, so a name never covers the body it names.
+    static float BodyLabelHeight(engine::Node* body, engine::Node* label);
+    static constexpr float kLabelClearance = 40.0f;
 
 private:
     friend class Singleton<DlgStarTips>;

@@ -105,6 +105,17 @@ TEST_F(DlgStarTipsPlacementTest, WithTheCameraRolledThirtyDegreesTheLabelTurnsAg
     EXPECT_NEAR(m_label->EulerAngles().z, 330.0f, 0.01f);
 }
 
+TEST_F(DlgStarTipsPlacementTest, ABodysNameStandsClearOfItsDiscWhenTheDiscIsDrawnLarge) {
+    // The Moon: a sphere 10 units across on the sky sphere, straight ahead.
+    m_object->SetPosition({0, 0, 777});
+    m_object->SetLocalScale({10, 10, 10});
+    EXPECT_EQ(DlgStarTips::BodyLabelHeight(m_object, m_label), DlgStarTips::kLabelHeight);
+    // Zoomed to 4 degrees, its disc is about 170 px across the radius: the name stands above it.
+    m_camera->SetFieldOfView(4);
+    const float radiusPx = 5.0f * kHeight / (2.0f * 777.0f * std::tan(2.0f * 3.14159265f / 180.0f));
+    EXPECT_NEAR(DlgStarTips::BodyLabelHeight(m_object, m_label), radiusPx + DlgStarTips::kLabelClearance, 0.5f);
+}
+
 }  // namespace
 
 namespace {
