@@ -3,6 +3,7 @@
 // nearest-constellation lookup the information panel makes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -66,12 +67,25 @@ void BM_SkyStartupManagers(benchmark::State& state) {
         state.SkipWithError("the shipped catalogue did not load");
         return;
     }
+    // Each manager's share, in milliseconds, as counters beside the total.
+    double starsMs = 0, nebulaeMs = 0, figuresMs = 0;
+    auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
     for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
         StarManager::singleton().Start();
+        const auto t1 = std::chrono::steady_clock::now();
         NebulaManager::singleton().Start();
+        const auto t2 = std::chrono::steady_clock::now();
         ConstellationLine::singleton().Start();
+        const auto t3 = std::chrono::steady_clock::now();
+        starsMs = ms(t0, t1);
+        nebulaeMs = ms(t1, t2);
+        figuresMs = ms(t2, t3);
     }
     state.counters["stars"] = static_cast<double>(StarManager::singleton().Stars.size());
+    state.counters["starManagerMs"] = starsMs;
+    state.counters["nebulaManagerMs"] = nebulaeMs;
+    state.counters["constellationLineMs"] = figuresMs;
 }
 // Once: the managers build the scene a single time per process.
 BENCHMARK(BM_SkyStartupManagers)->Iterations(1)->Unit(benchmark::kMillisecond);

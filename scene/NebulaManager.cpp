@@ -13,6 +13,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/tasks/Awaitables.h"
 #include "scene/SkyRules.h"
 #include "scene/StarManager.h"
 
@@ -54,6 +55,26 @@ void NebulaManager::Start() {
     }
     root = parent->Handle();
     InitNebula();
+    engine::FireAndForget(LoadPicturesAcrossFrames(), "NebulaManager.LoadPictures");
+}
+
+std::size_t NebulaManager::LoadPictures(std::size_t count) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return nebulaPictureMR.size() - m_nextPicture;
+    engine::AssetStore& assets = engine->GetAssets();
+    for (; count > 0 && m_nextPicture < nebulaPictureMR.size(); --count, ++m_nextPicture) {
+        if (engine::MeshRenderer* mr = nebulaPictureMR[m_nextPicture]) {
+            mr->GetMaterial().SetTexture("_Texture", engine::LoadTexture(assets, m_picturePaths[m_nextPicture]));
+        }
+    }
+    return nebulaPictureMR.size() - m_nextPicture;
+}
+
+engine::Task<void> NebulaManager::LoadPicturesAcrossFrames() {
+    while (LoadPictures(kPicturesPerFrame) > 0) {
+        co_await engine::NextFrame(engine::FrameTiming::Update);
+        if (!engine::Engine::Current()) co_return;
+    }
 }
 
 bool NebulaManager::SetQuadMesh(engine::MeshRenderer* filter, std::span<const engine::Vec3> positions) {
@@ -96,7 +117,7 @@ void NebulaManager::InitNebula() {
         }
         const std::string path = WithoutPng(row.ImageURL);
         engine::Material& material = mr->GetMaterial();
-        material.SetTexture("_Texture", engine::LoadTexture(assets, "Nebula/" + path));
+        m_picturePaths.push_back("Nebula/" + path);
         material.SetRenderQueue(2995);
         material.SetFloat("_Alpha", 0.0f);
         nebulaPictureMR.push_back(mr);
@@ -137,6 +158,7 @@ void NebulaManager::SetNebulaAlphaByView(float view) {
     const float a = SkyRules::NebulaAlpha(view);
     if (a == curAlpha) return;
     curAlpha = a;
+    if (a > 0.0f) LoadPictures(nebulaPictureMR.size());
     for (engine::MeshRenderer* mr : nebulaPictureMR) {
         if (mr && mr->HasOwnMaterial()) mr->GetMaterial().SetFloat("_Alpha", a);
     }

@@ -48,10 +48,20 @@ public:
     // four vertices.
     static bool SetQuadMesh(engine::MeshRenderer* filter, std::span<const engine::Vec3> positions);
 
+    // Pictures are decoded after start-up, kPicturesPerFrame a frame, so that start-up does not wait
+    // for them; any still missing are loaded at once when the pictures are about to show.
+    static constexpr std::size_t kPicturesPerFrame = 4;
+    // Loads the textures of up to `count` more pictures; returns how many are still missing.
+    std::size_t LoadPictures(std::size_t count);
+
 private:
     friend class Singleton<NebulaManager>;
     NebulaManager() = default;
     void InitNebula();
+    engine::Task<void> LoadPicturesAcrossFrames();
+
+    std::vector<std::string> m_picturePaths;  // "Nebula/" + image file name, parallel to nebulaPictureMR
+    std::size_t m_nextPicture = 0;
 
     std::vector<std::unique_ptr<NebulaObject>> m_storage;
 };

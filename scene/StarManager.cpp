@@ -85,15 +85,18 @@ void StarManager::SetupStars() {
     const auto& rows = Game::DataConstellationManager::Instance().DataList();
     m_storage.reserve(rows.size());
     Stars.reserve(rows.size());
+    // The level roots' world-to-local matrices, once per level rather than once per star.
+    std::vector<engine::Mat4> toLevel;
+    toLevel.reserve(m_ListStarLevel.size());
+    for (const StarLevel& level : m_ListStarLevel) toLevel.push_back(level.root.Get()->WorldToLocal());
     for (const Game::DataConstellation& row : rows) {
         float m = 0;
         StarLevel* level = GetLevelByMagnitude(row, m);
         engine::Node* root = level->root.Get();
         const engine::Vec3 p = PosByRaDecAt(row.RA_2, row.DEC_2, now);
-        std::string name = row.FixedName.empty() ? "HD " + row.HDID : row.FixedName;
-        engine::Node* node = scene.CreateNode(name, root);
-        // The level root stands where the sky root does: the star keeps its world position.
-        node->SetLocalPosition(root->InverseTransformPoint(p));
+        engine::Node* node = scene.CreateNode(row.FixedName.empty() ? "HD " + row.HDID : row.FixedName, root);
+        // The star keeps its world position below its level root.
+        node->SetLocalPosition(toLevel[static_cast<std::size_t>(level - m_ListStarLevel.data())].MultiplyPoint3x4(p));
         const float s = SkyRules::StarScale(m);
         node->SetLocalScale({s, s, s});
         auto* r = node->AddComponent<engine::MeshRenderer>();

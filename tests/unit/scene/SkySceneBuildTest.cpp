@@ -318,3 +318,21 @@ TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) 
 }
 
 }  // namespace
+
+namespace {
+
+// The pictures are decoded after start-up, a few a frame; whatever is still missing when they are
+// about to show is loaded then, so no picture ever shows without its texture.
+TEST_F(SkySceneBuildTest, NebulaPicturesAreAllLoadedBeforeTheyShow) {
+    NebulaManager& nm = NebulaManager::singleton();
+    ASSERT_FALSE(nm.nebulaPictureMR.empty());
+    nm.SetNebulaAlphaByView(50.0f);
+    nm.SetNebulaAlphaByView(29.0f);
+    EXPECT_EQ(nm.LoadPictures(0), 0u);
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        EXPECT_NE(mr->SharedMaterial()->GetTexture("_Texture"), nullptr) << mr->GetNode()->Name();
+    }
+    nm.SetNebulaAlphaByView(50.0f);
+}
+
+}  // namespace
