@@ -122,12 +122,10 @@ void ExpectNodeAt(const json& dump, const std::string& node, const std::string& 
     EXPECT_LT(AngleDeg(FromPosition(n["position"]), FromAltAz(alt, az)), toleranceDeg);
 }
 
-class SkySceneTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(std::filesystem::exists(SkyTool())) << SkyTool() << " is not built"; }
-};
+class SkySceneTest : public ::testing::Test {};
 
 TEST_F(SkySceneTest, AStarStandsWhereTheAstronomyPutsItAfterStartUpAndAfterThePanelRanTheClockOn) {
+    ASSERT_TRUE(std::filesystem::exists(SkyTool())) << SkyTool() << " is not built (the full build makes it)";
     AppRun run("sky-stars");
     apprun::Device(run, "2025-03-01T14:00:00Z");
     run.Frames(30).Cmd({{"cmd", "dump"}, {"path", (run.Dir() / "probe.json").string()}});
