@@ -86,6 +86,7 @@ void ConstellationLine::InstantiateLine(float ra, float dec, float ra2, float de
     cell.line->SetPoints(points);
     if (!name.empty()) node->SetName(name);
     node->SetParent(co.node.Get(), true);
+    node->SetActive(false);  // zero length: nothing to draw until the figure grows
     cell.node = node->Handle();
     co.line.push_back(cell);
 }

@@ -1,6 +1,7 @@
 #include "scene/SkyObjects.h"
 
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Node.h"
 #include "engine/tasks/Awaitables.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 
@@ -43,7 +44,10 @@ void PlanetObject::ShowSign() {
 void PlanetObject::HideSign() { DlgStarTips::singleton().HidePlanetTips(this); }
 
 void ConstellationLineCell::SetLength(float v) const {
-    if (line && node) line->SetPoint(1, pos + forward * v);
+    if (!line || !node) return;
+    line->SetPoint(1, pos + forward * v);
+    // A segment of zero length is switched off: nothing of it is drawn, not even an empty strip.
+    if (engine::Node* n = node.Get(); n && n->ActiveSelf() != (v > 0.0f)) n->SetActive(v > 0.0f);
 }
 
 void ConstellationObject::Entry() { engine::FireAndForget(AddConstellation(), "ConstellationObject.AddConstellation"); }

@@ -87,7 +87,8 @@ public:
     engine::Vec3 pos;              // equal to from
     engine::Vec3 forward;          // to - from
 
-    // Point 1 of the strip at pos + forward * v (0: zero length, 1: full length).
+    // Point 1 of the strip at pos + forward * v (0: zero length, 1: full length); the segment node
+    // is active exactly while its length is not zero.
     void SetLength(float v) const;
 };
 

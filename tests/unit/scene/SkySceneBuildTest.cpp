@@ -248,6 +248,7 @@ TEST_F(SkySceneBuildTest, ConstellationsStartWithZeroLengthFiguresAndNameTheNear
             ASSERT_NE(cell.line, nullptr);
             ASSERT_EQ(cell.line->PointCount(), 2u);
             EXPECT_EQ(cell.line->Points()[0], cell.line->Points()[1]);  // nothing drawn before a label
+            EXPECT_FALSE(cell.node.Get()->ActiveSelf()) << "a segment of zero length is still drawn";
             EXPECT_EQ(cell.node.Get()->Name(), co->name);
             EXPECT_LT((cell.pos + cell.forward - cell.to).Length(), 1e-3f);
         }
@@ -265,7 +266,9 @@ TEST_F(SkySceneBuildTest, ConstellationsStartWithZeroLengthFiguresAndNameTheNear
                                                          [](const ConstellationObject* c) { return !c->line.empty(); });
     withLines->line[0].SetLength(1.0f);
     EXPECT_LT((withLines->line[0].line->Points()[1] - withLines->line[0].to).Length(), 1e-3f);
+    EXPECT_TRUE(withLines->line[0].node.Get()->ActiveSelf());
     withLines->line[0].SetLength(0.0f);
+    EXPECT_FALSE(withLines->line[0].node.Get()->ActiveSelf());
 }
 
 // The figure lines keep one on-screen width at any field of view: at a wide view a fixed world
