@@ -70,8 +70,10 @@ void SunSystemManager::InstantiatePlanet(PlanetName name) {
 }
 
 void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
+    // The time panel shows device local time; the bodies need universal time, with the device's own
+    // offset for that instant (the same conversion the sky clock makes).
     const engine::DateTime t = Global::StarInfoMode ? UtilsAstro::_Time + UtilsAstro::_TimeOffset
-                                                    : dateTime - engine::TimeSpan::FromHours(8);
+                                                    : UtilsAstro::PanelTimeToUtc(dateTime);
     for (PlanetObject* body : planets) {
         PlanetPosData data;
         const engine::Vec3 p = GetPlanetsGamePositionFromAltAz(ComputeAltAz(body->name, t, data));

@@ -31,6 +31,7 @@
 #include "engine/render/RenderAssets.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/time/TimeZone.h"
 #include "engine/ui/UiSystem.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/ConstellationLine.h"
@@ -208,14 +209,18 @@ TEST_F(SkySceneBuildTest, BodiesFollowTheTimePanelAndTheLightComesOnTheFirstUpda
     // Nothing has moved the light yet.
     EXPECT_FLOAT_EQ(Sky().light->Position().Length(), 0.0f);
 
-    // The time panel's clock reads UTC+8: 22:00 there is 14:00 + 3 h universal.
+    // The time panel's clock reads device local time: the bodies stand where they are at that
+    // instant in universal time, whatever the device's zone (on a UTC+8 device 22:00 there is
+    // 14:00 + 3 h universal). The fault this pins: a constant 8 hours put the bodies off the stars by
+    // the zone difference on every device outside UTC+8.
     Global::StarInfoMode = false;
-    const engine::DateTime panel = kStart + engine::TimeSpan::FromHours(11);
+    const engine::DateTime universal = kStart + engine::TimeSpan::FromHours(3);
+    const engine::DateTime panel = engine::TimeZone::ToLocal(universal);
     sun.TimeUpdate(panel);
     for (const PlanetObject* body : sun.planets) {
         PlanetPosData data;
         const engine::Vec3 expected = SunSystemManager::GetPlanetsGamePositionFromAltAz(
-            SunSystemManager::ComputeAltAz(body->name, kStart + engine::TimeSpan::FromHours(3), data));
+            SunSystemManager::ComputeAltAz(body->name, universal, data));
         EXPECT_LT(AngleDeg(body->node.Get()->Position(), expected), 1e-3f) << body->name_ch;
         EXPECT_DOUBLE_EQ(body->data.ra, data.ra);
     }
