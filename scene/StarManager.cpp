@@ -16,7 +16,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "scene/SkyCamera.h"
 #include "scene/SkyPlacement.h"
 #include "scene/SkyRules.h"
 
@@ -38,7 +37,6 @@ void StarManager::Start() {
     }
     StarsParent = sky->Handle();
     StarsParentsTrans = sky->Handle();
-    KeepSkyOnMainCamera(engine->GetScene());
     UtilsAstro::MainUpdate.push_back([this] { SetTimeUpdate(); });
     InitStarLevel();
     SetupStars();
