@@ -169,13 +169,18 @@ void StarManager::ResizeStars(float fovDeg) {
     engine::Engine* engine = engine::Engine::Current();
     engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
     const float height = cam ? cam->PixelSize().y : 960.0f;
-    const float k = SkyRules::StarWorldSizePerScale(fovDeg, Global::SphereRadius, height);
-    if (k == m_lastSizeFov) return;
-    m_lastSizeFov = k;
-    const float h = 0.5f * k;
-    const engine::Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
-    for (StarLevel& level : m_ListStarLevel) {
-        if (level.mesh) level.mesh->SetPositions(corners);
+    const float k1 = SkyRules::StarWorldSizePerScale(SkyRules::StarLevelScale(0), fovDeg, Global::SphereRadius, height);
+    if (k1 == m_lastSizeFov) return;
+    m_lastSizeFov = k1;
+    // Each level's quad has a size of its own, so the bright levels grow faster than their scale.
+    for (std::size_t i = 0; i < m_ListStarLevel.size(); ++i) {
+        StarLevel& level = m_ListStarLevel[i];
+        if (!level.mesh) continue;
+        const float k = SkyRules::StarWorldSizePerScale(SkyRules::StarLevelScale(static_cast<int>(i)), fovDeg,
+                                                        Global::SphereRadius, height);
+        const float h = 0.5f * k;
+        const engine::Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
+        level.mesh->SetPositions(corners);
     }
 }
 

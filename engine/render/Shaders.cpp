@@ -95,17 +95,17 @@ constexpr std::string_view kGlowVertex = QV_VERTEX_PRELUDE
     "    gl_Position = u_Proj * (centre + vec4(a_Position.xy * size, 0.0, 0.0));\n"
     "}\n";
 
-// A star: a white-hot core, a coloured inner glow and a faint wide halo that fades to nothing at the
-// quad's edge (no visible square).
+// A star: a white-hot core, a coloured glow filling most of the quad and a faint halo that fades to
+// nothing at the quad's edge (no visible square); about 0.8 of the quad's width is visible glow.
 constexpr std::string_view kGlowFragment = QV_FRAGMENT_PRELUDE
     "in vec2 v_Uv;\n"
     "in vec4 v_Color;\n"
     "void main() {\n"
     "    float d = length(v_Uv);\n"
     "    if (d >= 1.0) discard;\n"
-    "    float core = 1.0 - smoothstep(0.0, 0.22, d);\n"
-    "    float glow = exp(-d * d * 9.0);\n"
-    "    float halo = exp(-d * 4.0) * (1.0 - d) * 0.35;\n"
+    "    float core = 1.0 - smoothstep(0.0, 0.2, d);\n"
+    "    float glow = exp(-d * d * 5.0);\n"
+    "    float halo = (1.0 - d) * (1.0 - d) * 0.3;\n"
     "    vec4 c = v_Color * _Color;\n"
     "    float a = clamp(core + glow + halo, 0.0, 1.0) * c.a * _Alpha;\n"
     "    vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.7) * _LightForce;\n"

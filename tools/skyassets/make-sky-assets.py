@@ -123,20 +123,21 @@ def ring_picture(size=256):
 STAR_LEVELS = 8
 
 # name, scale (scene units; the sphere's radius is 777, so 10 units are 0.74 degrees), surface
-# colours (dark, light), banded, spots, ambient.
+# colours (dark, light), banded, spots, ambient. Jupiter's 8 units are 0.59 degrees, some 11 px at a
+# 50 degree view: a small disc one can find and tap, far larger than true.
 # The scene's one directional light shines from the Sun as seen from the Earth: that gives the Moon
 # its true phase, but a planet lit by it would show a false one (Jupiter half dark at quadrature,
 # when in truth it is almost full). So the planets are lit mostly by their ambient term, with only
 # a hint of the light (PLANET_LIGHT_FORCE) to keep them round.
 PLANETS = [
-    ("MERCURY", 3.2, ((0.45, 0.42, 0.40), (0.75, 0.72, 0.68)), False, 6, 0.8),
-    ("VENUS", 4.0, ((0.90, 0.80, 0.55), (1.00, 0.95, 0.80)), True, 0, 0.8),
-    ("MARS", 3.6, ((0.62, 0.25, 0.12), (0.90, 0.50, 0.30)), False, 5, 0.8),
-    ("JUPITER", 5.2, ((0.70, 0.55, 0.40), (0.98, 0.93, 0.85)), True, 1, 0.8),
-    ("SATURN", 4.6, ((0.78, 0.68, 0.48), (0.98, 0.92, 0.75)), True, 0, 0.8),
-    ("URANUS", 3.4, ((0.55, 0.80, 0.85), (0.75, 0.93, 0.95)), True, 0, 0.8),
-    ("NEPTUNE", 3.4, ((0.20, 0.35, 0.80), (0.40, 0.60, 0.95)), True, 1, 0.8),
-    ("PLUTO", 2.8, ((0.55, 0.48, 0.42), (0.85, 0.78, 0.70)), False, 3, 0.8),
+    ("MERCURY", 5.0, ((0.45, 0.42, 0.40), (0.75, 0.72, 0.68)), False, 6, 0.8),
+    ("VENUS", 7.0, ((0.90, 0.80, 0.55), (1.00, 0.95, 0.80)), True, 0, 0.8),
+    ("MARS", 5.6, ((0.62, 0.25, 0.12), (0.90, 0.50, 0.30)), False, 5, 0.8),
+    ("JUPITER", 8.0, ((0.70, 0.55, 0.40), (0.98, 0.93, 0.85)), True, 1, 0.8),
+    ("SATURN", 6.8, ((0.78, 0.68, 0.48), (0.98, 0.92, 0.75)), True, 0, 0.8),
+    ("URANUS", 5.0, ((0.55, 0.80, 0.85), (0.75, 0.93, 0.95)), True, 0, 0.8),
+    ("NEPTUNE", 5.0, ((0.20, 0.35, 0.80), (0.40, 0.60, 0.95)), True, 1, 0.8),
+    ("PLUTO", 4.0, ((0.55, 0.48, 0.42), (0.85, 0.78, 0.70)), False, 3, 0.8),
 ]
 PLANET_LIGHT_FORCE = 0.25
 
