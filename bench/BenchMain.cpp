@@ -42,6 +42,9 @@ double ToUnit(double value, benchmark::TimeUnit from, const std::string& unit) {
 // Remembers the figures of every run while the console reporter prints them as usual.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // Plain text: the budget lines are read by scripts, and a colour code would stick to the first.
+    RecordingReporter() : benchmark::ConsoleReporter(benchmark::ConsoleReporter::OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration) continue;

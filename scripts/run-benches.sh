@@ -15,5 +15,5 @@ for program in "$build"/bench/bench_*; do
 done
 echo
 echo "== budget summary"
-grep '^budget ' "$summary" || echo "(no budgets declared yet)"
+sed 's/\x1b\[[0-9;]*m//g' "$summary" | grep '^budget ' || echo "(no budgets declared yet)"
 exit $status
