@@ -19,10 +19,8 @@
 
 namespace {
 
-engine::Node* CameraRoot() {
-    engine::Engine* engine = engine::Engine::Current();
-    return engine ? engine->GetScene().FindByName("CameraRoot") : nullptr;
-}
+// The view's root, cached by Global (the pass runs every third frame).
+engine::Node* CameraRoot() { return Global::GetCameraRoot(); }
 
 engine::Camera* MainCamera() {
     engine::Engine* engine = engine::Engine::Current();

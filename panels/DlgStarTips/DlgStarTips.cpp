@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Global.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/render/Camera.h"
@@ -18,9 +19,9 @@ constexpr const char* kTipsTemplatePath = "UI/DlgStarTips/Tips";
 constexpr const char* kSignTemplatePath = "UI/DlgStarTips/Sign";
 
 engine::Color ParseHexColor(const char* hex) {
-    auto nibble = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-    auto byte = [&](int i) { return static_cast<float>(nibble(hex[1 + i * 2]) * 16 + nibble(hex[2 + i * 2])) / 255.0f; };
-    return {byte(0), byte(1), byte(2), byte(3)};
+    engine::Color color = engine::Color::White();
+    engine::Color::TryParseHex(hex, color);
+    return color;
 }
 
 engine::Text* TipsText(engine::Node* label) {
@@ -245,7 +246,7 @@ void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiH
         ui->SetActive(false);
         return;
     }
-    engine::Node* cameraRoot = engine->GetScene().FindByName("CameraRoot");
+    engine::Node* cameraRoot = Global::GetCameraRoot();
     const engine::Vec3 forward = cameraRoot ? cameraRoot->Forward() : cam->GetNode()->Forward();
     if (engine::Dot(world.Normalized(), forward.Normalized()) <= 0.0f) {
         ui->SetActive(false);
