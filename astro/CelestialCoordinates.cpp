@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/math/MathUtil.h"
+
 namespace {
 
 // Single-precision constants widened to double, as the scene's formulas hold them.
@@ -63,20 +65,8 @@ double CelestialCoordinates::MeanSiderealDegrees(double D, double T, double lamb
     // Mean sidereal time (Meeus, Astronomical Algorithms, ch. 12, eq. 12.4), in the order written.
     double theta = D * F(360.98564736629f) + F(280.46061837f) + T * (T * F(0.000387933f)) +
                    T * (T * T) / F(-38710000.0f) + lambda;
-    // The reduction is "subtract 360 while above 360" (or "add 360 while below 0"), done in one
-    // step: theta is a multiple of its own last place and so is 360 n, hence theta - 360 n is exact
-    // and equals what the loop reaches; the loops below only settle the ends of the range.
-    if (theta > 0) {
-        if (theta > 360) {
-            theta -= 360.0 * std::floor(theta / 360.0);
-            while (theta > 360) theta -= 360;
-            while (theta <= 0) theta += 360;
-        }
-    } else if (theta < 0) {
-        theta -= 360.0 * std::floor(theta / 360.0);
-        while (theta < 0) theta += 360;
-    }
-    return theta;
+    // Reduced as by repeated steps of 360, in one exact step.
+    return engine::ReduceDegreesStepwise(theta);
 }
 
 engine::Vec2 CelestialCoordinates::HorizontalFromRadians(double H, double delta, double phi) {

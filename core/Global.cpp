@@ -7,6 +7,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/math/Mat4.h"
+#include "engine/math/MathUtil.h"
 #include "engine/time/TimeZone.h"
 
 namespace {
@@ -167,17 +168,8 @@ AzAltHa Global::GetAzAltHa(double _longitude, double _latitude, double _ra, doub
     const double T = days / 36525.0;
     double theta = days * 360.98565673828125 + 280.46063232421875 + T * T * 0.0003879329888150096 -
                    T * T * T / 38710000.0 + _longitude;
-    // Reduced as by repeated steps of 360, done in one exact step (see CelestialCoordinates).
-    if (theta > 0) {
-        if (theta > 360) {
-            theta -= 360.0 * std::floor(theta / 360.0);
-            while (theta > 360) theta -= 360;
-            while (theta <= 0) theta += 360;
-        }
-    } else if (theta < 0) {
-        theta -= 360.0 * std::floor(theta / 360.0);
-        while (theta < 0) theta += 360;
-    }
+    // Reduced as by repeated steps of 360, in one exact step.
+    theta = engine::ReduceDegreesStepwise(theta);
     double H = theta - 15.0 * _ra;
     if (H < 0) H += 360;
     std::string line = "hour angle ";

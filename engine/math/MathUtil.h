@@ -42,6 +42,22 @@ inline float Repeat(float t, float length) {
 // Angle in degrees wrapped into [0, 360).
 inline float WrapDegrees360(float deg) { return Repeat(deg, 360.0f); }
 
+// An angle in degrees brought into range as "subtract 360 while above 360" (for a positive angle) or
+// "add 360 while below 0" (for a negative one) would bring it, in one step: the value is a multiple of
+// its own last place and so is 360 n, hence angle - 360 n is exact and equals what the loop reaches.
+// Positive results lie in (0, 360], negative inputs give [0, 360), zero stays zero. Double precision.
+inline double ReduceDegreesStepwise(double deg) {
+    if (deg > 360) {
+        deg -= 360.0 * std::floor(deg / 360.0);
+        while (deg > 360) deg -= 360;
+        while (deg <= 0) deg += 360;
+    } else if (deg < 0) {
+        deg -= 360.0 * std::floor(deg / 360.0);
+        while (deg < 0) deg += 360;
+    }
+    return deg;
+}
+
 // The shortest signed difference from `current` to `target` in degrees, in (-180, 180].
 inline float DeltaAngle(float current, float target) {
     float d = Repeat(target - current, 360.0f);
