@@ -113,7 +113,7 @@ TEST(TableManager, SerializeWritesTheCurrentListAsRead) {
     auto& m = DataConfigManager::Instance();
     DataConfig c;
     c.SettingID = 4;
-    c.UpdateURL = "http://example.invalid/version";
+    c.UpdateURL = "http://127.0.0.1/version";
     c.IsXunXingShi = true;
     StreamPacket in;
     in.Write(std::vector{c});

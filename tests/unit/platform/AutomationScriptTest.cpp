@@ -163,7 +163,7 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
 {"cmd":"imu","accel":[0,-1,0],"mag":[10,20,30]}
 {"cmd":"location","status":"running","lat":-33.87,"lon":151.21}
 {"cmd":"permission","granted":false}
-{"cmd":"http","url":"https://v.test/version","status":200,"body":"1.2","delay_ms":100}
+{"cmd":"http","url":"http://127.0.0.1/version","status":200,"body":"1.2","delay_ms":100}
 {"cmd":"seconds","s":1.2})"), 0) << script->Error();
     EXPECT_EQ(Time::FrameCount(), 3) << "1.2 s at 0.5 s a frame takes three frames";
     EXPECT_EQ(platform.Clock().UtcNow().ToIso8601(), "2025-03-01T12:00:01.500Z");
@@ -173,7 +173,7 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
     EXPECT_EQ(platform.Location().Status(), LocationStatus::Running);
     EXPECT_DOUBLE_EQ(platform.Location().LastLongitude(), 151.21);
     EXPECT_FALSE(platform.Location().HasPermission("android.permission.ACCESS_FINE_LOCATION"));
-    auto req = platform.Web().Get("https://v.test/version");
+    auto req = platform.Web().Get("http://127.0.0.1/version");
     engine->RunFrame();
     EXPECT_EQ(req->Text(), "1.2");
 }

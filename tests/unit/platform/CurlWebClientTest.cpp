@@ -9,6 +9,7 @@
 
 #include "engine/log/Log.h"
 #include "platform/desktop/CurlWebClient.h"
+#include "tests/support/LoopbackListener.h"
 
 namespace engine::test {
 namespace {
@@ -49,14 +50,25 @@ TEST(CurlWebClientTest, ARefusedConnectionFailsInAPollAndNeverBeforeIt) {
 }
 
 TEST(CurlWebClientTest, StoppingWithARequestInFlightFailsIt) {
+    // A loopback socket that listens and never answers holds the request in flight until it is aborted.
+    testsupport::LoopbackListener silent;
     std::shared_ptr<WebRequest> req;
+    const auto start = std::chrono::steady_clock::now();
     {
         CurlWebClient web;
-        // A non-routable address: the connection attempt hangs until it is aborted.
-        req = web.Get("http://10.255.255.1/version", 20.0);
+        req = web.Get(silent.Url("/version"), 20.0);
+        // Give the worker time to connect and send, so the abort hits a request truly in flight.
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            web.Poll();
+        }
+        EXPECT_FALSE(req->IsDone()) << "a silent server must not finish the request";
     }
     ASSERT_TRUE(req->IsDone());
     EXPECT_FALSE(req->Succeeded());
+    EXPECT_EQ(req->Error(), "shut down");
+    // Stopping aborts at once rather than waiting out the 20 s timeout.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

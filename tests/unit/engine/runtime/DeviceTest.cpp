@@ -49,7 +49,7 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
         std::ofstream(file, std::ios::binary) << "csv ver";
     }
     platform->SetDeltaTime(0.1);
-    platform->HeadlessWeb().AddStub("https://versions.test/version", {200, "1.2", 0.25});
+    platform->HeadlessWeb().AddStub("http://127.0.0.1/version", {200, "1.2", 0.25});
 
     struct Case {
         std::string url;
@@ -62,8 +62,8 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
         {file.string(), true, 200, "csv ver", 0},
         {"file://" + file.string(), true, 200, "csv ver", 0},
         {(dir / "missing.byte").string(), false, 404, "", 0},
-        {"https://versions.test/version", true, 200, "1.2", 3},
-        {"https://nobody.test/", false, 0, "", 1},
+        {"http://127.0.0.1/version", true, 200, "1.2", 3},
+        {"http://127.0.0.1:9/", false, 0, "", 1},
     };
     std::vector<std::shared_ptr<WebRequest>> requests(cases.size());
     std::vector<std::int64_t> frames(cases.size(), -1);
@@ -83,8 +83,8 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
 
 TEST_F(RuntimeTest, AStubSlowerThanTheTimeoutFailsAtTheTimeout) {
     platform->SetDeltaTime(0.5);
-    platform->HeadlessWeb().AddStub("https://slow.test/", {200, "late", 10.0});
-    auto req = platform->Web().Get("https://slow.test/", 1.0);
+    platform->HeadlessWeb().AddStub("http://127.0.0.1/slow", {200, "late", 10.0});
+    auto req = platform->Web().Get("http://127.0.0.1/slow", 1.0);
     Frames(1);
     EXPECT_FALSE(req->IsDone());
     Frames(1);
@@ -157,9 +157,9 @@ TEST(PlatformDefaultsTest, UnsupportedServicesWarnAndFailSafely) {
         int ScreenWidth() const override { return 1; }
         int ScreenHeight() const override { return 1; }
     } bare;
-    EXPECT_FALSE(bare.Urls().OpenUrl("https://example.test/update.apk"));
+    EXPECT_FALSE(bare.Urls().OpenUrl("http://127.0.0.1/update.apk"));
     EXPECT_THROW(bare.Host().Call("openEE"), HostCallError);
-    auto req = bare.Web().Get("https://example.test/version");
+    auto req = bare.Web().Get("http://127.0.0.1/version");
     EXPECT_TRUE(req->IsDone());
     EXPECT_FALSE(req->Succeeded());
     EXPECT_EQ(bare.Graphics(), nullptr);
