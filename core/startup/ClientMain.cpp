@@ -16,7 +16,10 @@
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 #include "scene/MeshGrid.h"
+#include "astro/UtilsSkyMap.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "view/InputManager.h"
+#include "view/ClickStar.h"
 #include "view/LookAtManager.h"
 #include "view/MainCameraManager.h"
 
@@ -47,8 +50,10 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 3: the standing panels, then picking joins here; the start-up is complete.
+    // Stage 3: the standing panels, then picking; the start-up is complete.
     UIManager::singleton().Start();
+    ConnectPicking();
+    ClickStar::singleton().Start();
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
@@ -60,11 +65,36 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing, compass and picking run here, with the issues that build them.
+    // Pointing and the compass run here too, with the issues that build them.
+    ClickStar::singleton().Update();
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
     if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+}
+
+void ClientMain::ConnectPicking() {
+    // Picking opens and closes the information panel; the panel's close button drops the selection
+    // and its zoom buttons zoom the view. The two live in sibling layers and meet only here.
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
+    };
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+    UtilsSkyMap::singleton().Running = [] { return AppEntry::Instance != nullptr; };
 }
 
 void ClientMain::OnHomeClick() { CallHost("goHome"); }

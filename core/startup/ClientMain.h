@@ -27,6 +27,8 @@ public:
 
 private:
     engine::Task<void> StartStages();
+    // Installs the hooks between picking, the information panel, the chart and the view.
+    void ConnectPicking();
     void CallHost(const char* method);
 
     int m_stagesDone = 0;
