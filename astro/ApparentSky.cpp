@@ -51,6 +51,14 @@ ApparentPlace Topocentric(const SkyInstant& at, double latitudeDeg, double longi
 }  // namespace
 
 SkyInstant SkyInstant::At(const engine::DateTime& utc) {
+    SkyInstant s = Orientation(utc);
+    const HeliocentricState earth = EarthState(s.T);
+    s.earthPosition = EclipticJ2000ToEquatorial() * earth.position;
+    s.earthVelocity = EclipticJ2000ToEquatorial() * earth.velocity;
+    return s;
+}
+
+SkyInstant SkyInstant::Orientation(const engine::DateTime& utc) {
     SkyInstant s;
     s.daysUT = DaysUT(utc);
     s.T = CenturiesTT(s.daysUT);
@@ -60,10 +68,22 @@ SkyInstant SkyInstant::At(const engine::DateTime& utc) {
     // The equation of the equinoxes turns mean sidereal time into apparent.
     s.gastDeg = Wrap360(GreenwichMeanSiderealDeg(s.daysUT) +
                         s.nutation.longitude * std::cos(s.meanObliquity + s.nutation.obliquity) / kDegD);
-    const HeliocentricState earth = EarthState(s.T);
-    s.earthPosition = EclipticJ2000ToEquatorial() * earth.position;
-    s.earthVelocity = EclipticJ2000ToEquatorial() * earth.velocity;
     return s;
+}
+
+Mat3d HorizonMatrix(double latitudeDeg, double localSiderealDeg) {
+    // R3(lst) gives (cos d cos H, -cos d sin H, sin d) for the hour angle H = lst - ra; then east is the
+    // second of these, the zenith and north the first and third seen from the latitude.
+    const double c = std::cos(latitudeDeg * kDegD), s = std::sin(latitudeDeg * kDegD);
+    Mat3d toHorizon;
+    toHorizon.m[0][0] = 0, toHorizon.m[0][1] = 1, toHorizon.m[0][2] = 0;
+    toHorizon.m[1][0] = c, toHorizon.m[1][1] = 0, toHorizon.m[1][2] = s;
+    toHorizon.m[2][0] = -s, toHorizon.m[2][1] = 0, toHorizon.m[2][2] = c;
+    return toHorizon * Mat3d::R3(localSiderealDeg * kDegD);
+}
+
+Mat3d SkyRootRotation(const SkyInstant& at, const Mat3d& stored, double latitudeDeg, double longitudeDeg) {
+    return HorizonMatrix(latitudeDeg, LocalSiderealDeg(at, longitudeDeg)) * at.j2000ToDate * stored.Transposed();
 }
 
 double LocalSiderealDeg(const SkyInstant& at, double longitudeDeg) { return Wrap360(at.gastDeg + longitudeDeg); }

@@ -30,6 +30,9 @@ struct SkyInstant {
     Vec3d earthVelocity;      // AU per day
 
     static SkyInstant At(const engine::DateTime& utc);
+    // Only the Earth's orientation (times, matrix, nutation, sidereal angle): the sky root's turn needs
+    // no more, and it saves the Earth's series.
+    static SkyInstant Orientation(const engine::DateTime& utc);
 };
 
 // An apparent topocentric place.
@@ -57,6 +60,14 @@ double LocalSiderealDeg(const SkyInstant& at, double longitudeDeg);
 Vec3d ObserverPosition(const SkyInstant& at, double latitudeDeg, double longitudeDeg);
 // Altitude and azimuth (degrees) from a local hour angle, a declination and a latitude (degrees).
 void HorizontalFromEquatorial(double haDeg, double decDeg, double latitudeDeg, double& altDeg, double& azDeg);
+
+// The scene's horizon coordinates (x east, y zenith, z north) of an equatorial direction (x to right
+// ascension 0 h, y to 6 h, z to the pole) for the latitude and the local sidereal angle, degrees.
+Mat3d HorizonMatrix(double latitudeDeg, double localSiderealDeg);
+// The rotation that carries star positions placed with the matrix `stored` (scene coordinates from J2000
+// equatorial ones) to where precession, nutation and the Earth's turn put them for the observer at the
+// instant: HorizonMatrix(latitude, apparent local sidereal angle) x (nutation x precession) x stored^-1.
+Mat3d SkyRootRotation(const SkyInstant& at, const Mat3d& stored, double latitudeDeg, double longitudeDeg);
 
 // The standard altitudes of rising and setting, degrees, for geometric altitudes: a star's or a
 // planet's centre under 34' of refraction, and the Sun's upper limb (16' more).
