@@ -35,6 +35,8 @@ bool IsVec(const json& j, const char* key, std::size_t n) {
     }
     return true;
 }
+// {"stop": true} and nothing else but "cmd": a sensor command that silences the sensor.
+bool IsStop(const json& j) { return j.size() == 2 && j.contains("stop") && j["stop"] == true; }
 bool Optional(const json& j, const char* key, bool (*check)(const json&, const char*)) {
     return !j.contains(key) || check(j, key);
 }
@@ -203,12 +205,14 @@ bool AutomationScript::Check(const json& c, std::string& why) const {
         const std::string action = c.value("action", std::string("move"));
         if (action != "move" && action != "down" && action != "up") return fail("\"action\" must be move, down or up");
     } else if (cmd == "attitude") {
-        if (!IsVec(c, "q", 4)) return fail("needs \"q\": [x, y, z, w]");
+        if (IsStop(c)) return true;
+        if (!IsVec(c, "q", 4)) return fail("needs \"q\": [x, y, z, w], or \"stop\": true");
     } else if (cmd == "imu") {
+        if (IsStop(c)) return true;
         const bool any = c.contains("accel") || c.contains("gyro") || c.contains("mag");
         if (!any || (c.contains("accel") && !IsVec(c, "accel", 3)) || (c.contains("gyro") && !IsVec(c, "gyro", 3)) ||
             (c.contains("mag") && !IsVec(c, "mag", 3)))
-            return fail("needs one or more of \"accel\", \"gyro\", \"mag\" as [x, y, z]");
+            return fail("needs one or more of \"accel\", \"gyro\", \"mag\" as [x, y, z], or \"stop\": true");
     } else if (cmd == "location") {
         if (!IsString(c, "status") || !ParseLocationStatus(c["status"].get<std::string>()))
             return fail("needs \"status\": stopped, initializing, running or failed");
@@ -516,14 +520,23 @@ bool AutomationScript::Apply(const Command& c) {
             if (action != "move") in.SetMouseButton(button, action == "down");
         });
     } else if (cmd == "attitude") {
-        const auto& q = j["q"];
-        m_platform.GetSensors().SetAttitude(Quat{q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()});
+        if (j.contains("stop")) {
+            m_platform.StopAttitude();
+        } else {
+            const auto& q = j["q"];
+            m_platform.StreamAttitude(Quat{q[0].get<float>(), q[1].get<float>(), q[2].get<float>(), q[3].get<float>()});
+        }
     } else if (cmd == "imu") {
-        auto vec = [&](const char* key) { return Vec3{j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()}; };
-        Sensors& s = m_platform.GetSensors();
-        if (j.contains("accel")) s.SetAcceleration(vec("accel"));
-        if (j.contains("gyro")) s.SetRotationRateUnbiased(vec("gyro"));
-        if (j.contains("mag")) s.SetRawMagnetometer(vec("mag"));
+        if (j.contains("stop")) {
+            m_platform.StopRawMotion();
+        } else {
+            auto vec = [&](const char* key) { return Vec3{j[key][0].get<float>(), j[key][1].get<float>(), j[key][2].get<float>()}; };
+            Sensors& s = m_platform.GetSensors();
+            if (j.contains("accel")) s.SetAcceleration(vec("accel"));
+            if (j.contains("gyro")) s.SetRotationRateUnbiased(vec("gyro"));
+            if (j.contains("mag")) s.SetRawMagnetometer(vec("mag"));
+            m_platform.StreamRawMotion();
+        }
     } else if (cmd == "location") {
         LocationService& loc = m_platform.Location();
         loc.SetStatus(*ParseLocationStatus(j["status"].get<std::string>()));
