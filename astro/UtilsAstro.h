@@ -164,10 +164,14 @@ public:
     inline static std::vector<std::function<void()>> MainUpdate;
     // The Moon at start-up, for the start-up observer (source of GetMoonPhase).
     inline static LunarInfo m_coordinate;
+    // Whether the time panel shows its own clock (TimeManager's offsetTime) rather than the live
+    // one; read once per frame by UpdateAxis. The start-up installs it; without it the sky follows
+    // the live clock.
+    inline static std::function<bool()> PanelClockShown;
 
     // Start-up (SystemManager.Start): the place from the preferences "latitude" and "longitude"
     // (defaults 39.9, 116.38), the axes at universal time now, the per-frame loop (first step one
-    // frame later, ending once AppEntry::Instance is gone), and the Moon for the start-up moment.
+    // frame later, ending once the app's session is closed, see core/AppSession.h), and the Moon for the start-up moment.
     static void Init();
     // Recomputes EarthAxis, EarthForward and m_OffsetQuaternion for the current observer. In the
     // accurate model the axis is the true pole of the date (altitude = latitude, due north) and the

@@ -22,14 +22,13 @@
 #include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
-#include "core/startup/AppEntry.h"
+#include "core/AppSession.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Task.h"
 #include "engine/time/TimeZone.h"
-#include "panels/DlgTimePanel/DlgTimePanel.h"
 
 namespace {
 
@@ -65,7 +64,7 @@ engine::Preferences* Prefs() {
 engine::Task<void> ClockLoop() {
     while (true) {
         co_await engine::NextFrame(engine::FrameTiming::Update);
-        if (AppEntry::Instance == nullptr) co_return;
+        if (!AppSession::Running()) co_return;
         UtilsAstro::UpdateAxis();
         UtilsAstro::Update();
     }
@@ -107,7 +106,7 @@ void UtilsAstro::SetLatLon(float lat, float lon) {
 void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }
 
 void UtilsAstro::UpdateAxis() {
-    if (DlgTimePanel::singleton().StateOffsetTime) {
+    if (PanelClockShown && PanelClockShown()) {
         _Time = PanelTimeToUtc(TimeManager::singleton().data.offsetTime);
     } else {
         _Time = Global::GetUtcNow();

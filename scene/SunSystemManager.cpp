@@ -8,9 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "panels/DlgStarTips/DlgStarTips.h"
-#include "panels/DlgStarTips/UGUIBillboard.h"
-#include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "scene/SkyLabels.h"
 #include "scene/SkyPlacement.h"
 
 void SunSystemManager::Start() {
@@ -27,11 +25,9 @@ void SunSystemManager::Start() {
     }
     DirectLight = light ? light->Handle() : engine::NodeHandle();
     planetsParent = parent ? parent->Handle() : engine::NodeHandle();
-    // The overlay's layouts may carry billboards: their component is known before the layout loads.
-    RegisterStarTipsComponents(engine->GetAssets().Registry());
-    DlgStarTips::singleton().SetVisible(true);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->SetVisible(true);
     for (int i = 0; i <= static_cast<int>(PlanetName::MOON); ++i) InstantiatePlanet(static_cast<PlanetName>(i));
-    DlgTimePanel::singleton().TimeUpdate.Add([this](const engine::DateTime& t) { TimeUpdate(t); });
+    if (SubscribeShownTime) SubscribeShownTime([this](const engine::DateTime& t) { TimeUpdate(t); });
 }
 
 engine::Vec3 SunSystemManager::ComputeAltAz(PlanetName name, const engine::DateTime& utc, PlanetPosData& data) {
@@ -62,7 +58,7 @@ void SunSystemManager::InstantiatePlanet(PlanetName name) {
     body->isShowSign = false;
     planets.push_back(body.get());
     m_storage.push_back(std::move(body));
-    DlgStarTips::singleton().AddStar(node, names_ch[index]);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->AddStar(node, names_ch[index]);
 }
 
 void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
