@@ -4,6 +4,7 @@
 
 #include "astro/SkyMapMath.h"
 #include "astro/UtilsAstro.h"
+#include "core/AppSession.h"
 #include "core/Global.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetStore.h"
@@ -30,8 +31,6 @@ void SetAnchored(engine::Node* n, engine::Vec2 p) {
 }
 
 }  // namespace
-
-bool UtilsSkyMap::AppRunning() const { return Running ? Running() : engine::Engine::Current() != nullptr; }
 
 void UtilsSkyMap::Init(engine::Node* uiRoot) {
     if (!uiRoot) {
@@ -68,7 +67,7 @@ void UtilsSkyMap::Init(engine::Node* uiRoot) {
 engine::Task<void> UtilsSkyMap::FrameLoop() {
     while (true) {
         co_await engine::NextFrame(engine::FrameTiming::PreUpdate);
-        if (!AppRunning()) co_return;
+        if (!AppSession::Running()) co_return;
         engine::Node* root = m_uiRoot.Get();
         if (!root || !root->ActiveInHierarchy()) m_State = false;
     }

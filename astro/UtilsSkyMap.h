@@ -10,12 +10,11 @@
 // Main thread only; the chart's frame loop is a frame-scheduled task.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/DateTime.h"
@@ -48,10 +47,6 @@ public:
     bool m_initial = false;                     // the first layout after ShowByRaDec is done
     std::vector<engine::ComponentHandle<engine::Text>> m_textList;  // the hour labels
 
-    // Whether the app still runs; the chart's frame loop ends when it reads false. Installed by the
-    // start-up; unset reads as "while an engine exists".
-    std::function<bool()> Running;
-
     // Builds the chart under `uiRoot` and starts its frame loop; a null node leaves it unbuilt (every
     // later call then does nothing).
     void Init(engine::Node* uiRoot);
@@ -81,5 +76,4 @@ private:
     friend class Singleton<UtilsSkyMap>;
     UtilsSkyMap() = default;
     engine::Task<void> FrameLoop();
-    bool AppRunning() const;
 };

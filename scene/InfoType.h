@@ -1,4 +1,6 @@
-// The kind of object that a search row or the information panel shows.
+// What kind of sky object a row, a card or a pick refers to; Title is a list's heading row.
 #pragma once
 
-enum class InfoType { Star = 0, Nebula = 1, Planet = 2, Constellation = 3, Title = 4 };
+#include <cstdint>
+
+enum class InfoType : std::int32_t { Star = 0, Nebula = 1, Planet = 2, Constellation = 3, Title = 4 };

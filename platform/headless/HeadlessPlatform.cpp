@@ -95,7 +95,16 @@ void HeadlessPlatform::Poll(Input& input) {
     auto queued = std::move(m_queued);
     m_queued.clear();
     for (auto& event : queued) event(input);
+    if (m_sensors.GyroEnabled()) {
+        if (m_streamAttitude) m_sensors.SetAttitude(m_sensors.Attitude());
+        if (m_streamRawMotion) m_sensors.SetRotationRateUnbiased(m_sensors.RotationRateUnbiased());
+    }
     m_web.Poll();
+}
+
+void HeadlessPlatform::StreamAttitude(const Quat& q) {
+    m_sensors.SetAttitude(q);
+    m_streamAttitude = true;
 }
 
 std::unique_ptr<AudioSource> HeadlessPlatform::CreateAudioSource(const std::string& clipPath) {

@@ -1,0 +1,75 @@
+#include "startup/PanelWiring.h"
+
+#include "astro/UtilsAstro.h"
+#include "core/DlgBG.h"
+#include "core/UIManager.h"
+#include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
+#include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "scene/SkyLabels.h"
+#include "scene/SunSystemManager.h"
+#include "view/ClickStar.h"
+#include "view/InputManager.h"
+
+namespace {
+
+template <typename Panel>
+void AddStandingPanel(UIManager& ui) {
+    ui.AddStandingPanel(Panel::kName, [] { Panel::singleton().SetVisible(true); });
+}
+
+template <typename Panel>
+void AddFrameUpdate(UIManager& ui) {
+    ui.AddFrameUpdate(Panel::kName, [] { Panel::singleton().Update(); });
+}
+
+void RegisterPanels(UIManager& ui) {
+    // The standing panels, shown in this order at the end of the start-up. The update notice would
+    // come first, and the compass, search and menu panels before the layer panel; they are not
+    // built yet.
+    AddStandingPanel<DlgBG>(ui);
+    AddStandingPanel<DlgTimePanel>(ui);
+    AddStandingPanel<DlgLayer>(ui);
+    // Every frame: the time panel first (it publishes the shown time), then the labels.
+    AddFrameUpdate<DlgTimePanel>(ui);
+    AddFrameUpdate<DlgStarTips>(ui);
+}
+
+// Picking opens and closes the information panel; the panel's close button drops the selection and
+// its zoom buttons zoom the view. Picking and the panels are sibling layers and meet only here.
+void WirePicking() {
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
+    };
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+}
+
+}  // namespace
+
+void WirePanels() {
+    static bool wired = false;
+    if (wired) return;
+    wired = true;
+    RegisterPanels(UIManager::singleton());
+    SkyLabels::Install(&DlgStarTips::singleton());
+    WirePicking();
+    UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
+    SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
+        DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
+    };
+}
