@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "astro/UtilsSkyMap.h"
 #include "core/Global.h"
@@ -170,7 +171,11 @@ void DlgStarInfo::UpdateLiveRows() {
             const float dec = star ? (so ? so->dec : 0.0f) : (no ? no->dec : 0.0f);
             if (star ? !so : !no) return;
             const AzAltHa h = Global::GetAzAltHa(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t);
-            SetLive(star, ra, dec, h.azimuth, h.altitude, h.hourAngle);
+            // Azimuth and altitude from the model that draws the sky, so the card names the place
+            // where the object is drawn (the catalogue's J2000 formula stands 0.3 degrees off in
+            // 2025); the hour angle goes with the catalogue place of the Ra/Dec row.
+            const engine::Vec2 altAz = SkyModel::Star(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t);
+            SetLive(star, ra, dec, altAz.y, altAz.x, h.hourAngle);
             break;
         }
         case InfoType::Planet:
