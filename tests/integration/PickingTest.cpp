@@ -9,6 +9,7 @@
 // (high in the north), then west to M42.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -341,6 +342,122 @@ TEST(Picking, StaleSelectionSequences) {
             EXPECT_EQ(SkyEntry(d, nebula)["outline"].get<bool>(), nebulaSelected) << c.story << ", after " << s.tap;
             EXPECT_EQ(Picking(d)["infoPanel"]["visible"].get<bool>(), !s.selected.empty()) << c.story;
         }
+    }
+}
+
+// A star of the seventh level is not drawn at the opening 50 degrees (the phone's view settles at
+// 49.9999924, where that level once stayed switched on at an opacity of 2.4e-7 and took about 30 % of
+// the taps on empty-looking sky); zoomed to 5 degrees, where it is drawn, the same tap picks it.
+TEST(Picking, AFaintStarIsPickedOnlyWhereItIsDrawn) {
+    AppRun look("picking-faint-look");
+    apprun::Device(look, "2024-06-15T14:00:00Z").Frames(150).Dump();
+    ASSERT_EQ(look.Run(kZone), 0) << look.Output();
+    const json first = look.Dumps()[0];
+    // A faint star next to the view centre with no drawn star (magnitude 6.4 or brighter), body or
+    // nebula near enough to take the tap.
+    auto near = [](const json& a, const json& b, double px) {
+        return std::hypot(a["center"][0].get<double>() - b["center"][0].get<double>(),
+                          a["center"][1].get<double>() - b["center"][1].get<double>()) < px;
+    };
+    std::string faint;
+    for (const json& e : first["sky"]) {
+        const std::string path = e["path"];
+        if (path.rfind("Sky/Stars/", 0) != 0 || !e["active"].get<bool>()) continue;
+        // The seventh level (magnitudes 6.5 to 7.5): the one left switched on at 49.9999924 degrees.
+        const double m = e["magnitude"];
+        if (m < 6.6 || m > 7.4 || e["fromCentreDeg"].get<double>() > 1.2) continue;
+        bool clear = true;
+        for (const json& o : first["sky"]) {
+            if (o["path"] == path || !o["active"].get<bool>()) continue;
+            const bool drawnStar = o.contains("magnitude") && o["magnitude"].get<double>() <= 6.4;
+            if ((drawnStar && near(e, o, 20)) || (!o.contains("magnitude") && near(e, o, 50))) clear = false;
+        }
+        if (clear) {
+            faint = path;
+            break;
+        }
+    }
+    ASSERT_FALSE(faint.empty()) << "no faint star near the centre of the opening view";
+
+    AppRun run("picking-faint");
+    apprun::Device(run, "2024-06-15T14:00:00Z").Frames(150);
+    TapPath(run, faint);
+    run.Dump();
+    run.Cmd({{"cmd", "pinch"}, {"center", {540, 960}}, {"from", 100}, {"to", 1000}, {"frames", 20}});
+    run.Frames(120);
+    TapPath(run, faint);
+    run.Dump();
+    ASSERT_EQ(run.Run(kZone), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    EXPECT_NEAR(d[0]["view"]["view"].get<double>(), 50.0, 1e-3);
+    EXPECT_EQ(Picking(d[0])["selection"]["kind"], "none") << faint << " was picked at 50 degrees";
+    EXPECT_NEAR(d[1]["view"]["view"].get<double>(), 5.0, 0.01);
+    EXPECT_EQ("Sky/Stars/" + Selected(d[1]), faint) << "at 5 degrees";
+}
+
+// A fling of three days and more, to either side, at canvas scales 0.67, 1 and 1.33: the cells keep
+// the whole strip covered (the old recycling compared screen pixels with interface units and moved
+// one cell per scroll event, leaving 460 px blank at 720 px after 2.8 days back).
+TEST(Picking, AFlingOfDaysKeepsTheChartCoveredAtEveryScreenWidth) {
+    struct {
+        int width;
+        int direction;  // +1: the content flung right (back in time)
+    } const cases[] = {{720, +1}, {1080, -1}, {1440, +1}};
+    for (const auto& c : cases) {
+        const int height = c.width * 16 / 9;
+        const double scale = c.width / 1080.0;
+        AppRun run("picking-fling-" + std::to_string(c.width));
+        run.Cmd({{"cmd", "screen"}, {"w", c.width}, {"h", height}});
+        SkyPlace(run);
+        Turn(run, {c.width / 2, height / 2}, {c.width / 2 + 112 * scale, height / 2 + 40 * scale});
+        TapPath(run, "Sky/Planets/JUPITER");
+        run.Dump();
+        const double stripY = 1711 * scale;
+        for (int k = 0; k < 3; ++k) {
+            run.Cmd({{"cmd", "drag"},
+                     {"from", {c.width / 2 - c.direction * 0.4 * c.width, stripY}},
+                     {"to", {c.width / 2 + c.direction * 0.4 * c.width, stripY}},
+                     {"frames", 3}});
+            run.Frames(1);
+        }
+        run.Frames(240);
+        run.Dump();
+        ASSERT_EQ(run.Run(kZone), 0) << run.Output();
+        const std::vector<json> d = run.Dumps();
+        const double moved = Picking(d[1])["chart"]["contentX"].get<double>() - Picking(d[0])["chart"]["contentX"].get<double>();
+        EXPECT_GT(moved * c.direction, 1500.0) << "units at " << c.width << " px: at least three days";
+        EXPECT_NEAR(OffsetHours(d[1]) - OffsetHours(d[0]), -moved / 500 * 24, 0.05) << c.width;
+        // Every pixel column of the strip lies in some cell.
+        const json strip = apprun::UiNode(d[1], kStrip);
+        ASSERT_TRUE(strip.is_object());
+        const double left = strip["rect"][0], right = left + strip["rect"][2].get<double>();
+        double lo = 1e9, hi = -1e9;
+        for (int k = 1; k <= 5; ++k) {
+            const json cell = apprun::UiNode(d[1], std::string(kStrip) + "/Content/Ceil" + std::to_string(k));
+            ASSERT_TRUE(cell.is_object());
+            lo = std::min(lo, cell["rect"][0].get<double>());
+            hi = std::max(hi, cell["rect"][0].get<double>() + cell["rect"][2].get<double>());
+        }
+        EXPECT_LE(lo, left) << c.width;
+        EXPECT_GE(hi, right) << c.width;
+        std::vector<double> xs = Picking(d[1])["chart"]["cells"].get<std::vector<double>>();
+        for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_NEAR(xs[i] - xs[i - 1], 500, 1e-3) << c.width;
+    }
+}
+
+// The expanded time panel needs the corner the layer button stands in: the layer panel steps aside
+// while it is open and comes back when it closes (it was once drawn over the open time panel).
+TEST(TimePanelAndLayers, TheExpandedClockHidesTheLayerPanel) {
+    AppRun run("picking-timepanel");
+    apprun::Device(run).Frames(40).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgTimePanel/DefaultTime/TimeText"}}).Frames(1).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgTimePanel/RectImage/CloseButton"}}).Frames(1).Dump();
+    ASSERT_EQ(run.Run(kZone), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    const bool expected[] = {true, false, true};
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        EXPECT_EQ(d[i]["app"]["timePanel"]["StateDefault"].get<bool>(), expected[i]) << i;
+        EXPECT_EQ(apprun::UiNode(d[i], "UIRoot/DlgLayer")["active"].get<bool>(), expected[i]) << i;
     }
 }
 
