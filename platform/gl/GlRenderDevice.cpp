@@ -471,6 +471,8 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
     m_stats.triangles += count / 3 * static_cast<std::uint32_t>(call.instances.size());
 }
 
+void GlRenderDevice::Finish() { glFinish(); }
+
 bool GlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     if (!m_impl->fbo) {
         Log::Error("gl", "no frame has been drawn yet; nothing to read");

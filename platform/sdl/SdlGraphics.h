@@ -31,6 +31,8 @@ public:
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
     engine::RenderDevice& Device();
+    // The same device as the GL one (for Finish, which benchmarks use to time whole frames).
+    GlRenderDevice& GlDevice() { return *m_device; }
     SDL_Window* Window() const { return m_window; }
     bool Offscreen() const { return m_offscreen; }
     // Shows the drawn frame (a no-op offscreen).
