@@ -117,11 +117,7 @@ FrameFigures RunHere(const ScenarioOptions& o) {
     engine::HeadlessPlatform platform;
     std::unique_ptr<platform::SdlGraphics> graphics;
     if (o.gl) {
-        platform::SdlGraphicsOptions g;
-        g.width = platform.ScreenWidth();
-        g.height = platform.ScreenHeight();
-        g.offscreen = true;
-        graphics = platform::SdlGraphics::Create(g);
+        graphics = platform::SdlGraphics::CreateOffscreen(platform.ScreenWidth(), platform.ScreenHeight());
         if (!graphics) {
             Fail(f, "no offscreen GL here (SDL's offscreen driver over EGL)");
             return f;

@@ -26,6 +26,8 @@ public:
     // Opens the window (or the offscreen surface) and the context. Null and a log line that says what
     // to do when there is no display or no GL ES 3 (`--offscreen` for machines without a display).
     static std::unique_ptr<SdlGraphics> Create(const SdlGraphicsOptions& options);
+    // The same, offscreen, with a drawable of width x height pixels (tests, benchmarks, screenshots).
+    static std::unique_ptr<SdlGraphics> CreateOffscreen(int width, int height);
     ~SdlGraphics();
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
