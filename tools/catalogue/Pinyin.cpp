@@ -1,6 +1,7 @@
 #include "tools/catalogue/Pinyin.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "tools/catalogue/CatalogueError.h"
@@ -104,9 +105,12 @@ PinyinTable PinyinTable::Parse(std::string_view text, const std::string& sourceN
     for (const auto& [cp, reading] : NameReadings()) {
         auto it = table.m_readings.find(cp);
         if (it == table.m_readings.end() ||
-            std::find(it->second.begin(), it->second.end(), reading) == it->second.end())
-            throw CatalogueError(sourceName + ": the name reading " + reading + " of U+" +
-                                 std::to_string(cp) + " is not among the character's readings");
+            std::find(it->second.begin(), it->second.end(), reading) == it->second.end()) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+            throw CatalogueError(sourceName + ": the name reading " + reading + " of " + code +
+                                 " is not among the character's readings");
+        }
         // The name reading becomes the one used.
         std::rotate(it->second.begin(), std::find(it->second.begin(), it->second.end(), reading),
                     std::find(it->second.begin(), it->second.end(), reading) + 1);
