@@ -4,9 +4,10 @@
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "panels/DlgUpdate/DlgUpdate.h"
 
 void UIManager::Start() {
-    // The update notice (DlgUpdate) is shown first, with the update-check issue.
+    DlgUpdate::singleton().SetVisible(true);
     DlgBG::singleton().SetVisible(true);
     DlgTimePanel::singleton().SetVisible(true);
     // DlgCompass, DlgSerch and DlgMenu come before the layer panel, DlgTest and DlgRuler2 after it.
