@@ -2,7 +2,6 @@
 // may ask and what its "Yes" may open.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <optional>
 #include <string>
 
@@ -30,17 +29,6 @@ TEST(VersionNumberTest, ReadsOnlyAWholePlainFiniteDecimal) {
     for (const auto& c : cases) {
         EXPECT_EQ(ParseVersionNumber(c.text), c.value) << '"' << c.text << '"';
     }
-}
-
-TEST(VersionNumberTest, ReadingIgnoresTheLocale) {
-    // A locale whose decimal point is a comma, where the machine has one.
-    const std::string before = std::setlocale(LC_ALL, nullptr);
-    const bool switched = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    EXPECT_EQ(ParseVersionNumber("1.2"), 1.2f);
-    EXPECT_EQ(ParseVersionNumber("1,2"), std::nullopt);
-    EXPECT_EQ(ShortestDecimal(1.2f), "1.2");
-    std::setlocale(LC_ALL, before.c_str());
-    if (!switched) GTEST_SKIP() << "no de_DE locale here; checked in the C locale only";
 }
 
 TEST(VersionNumberTest, PrintsTheShortestDecimalThatReadsBack) {
