@@ -16,6 +16,7 @@
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 #include "scene/MeshGrid.h"
+#include "view/CompassManager.h"
 #include "view/InputManager.h"
 #include "view/LookAtManager.h"
 #include "view/MainCameraManager.h"
@@ -37,10 +38,12 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 2: constellation figures and the view-change pass; compass and location join here
-    // with their issues, before the grids.
+    // Stage 2: constellation figures, the view-change pass, the compass sensors (location joins
+    // here with its issue), then the grids.
     ConstellationLine::singleton().Start();
     LookAtManager::singleton().Start();
+    CompassManager::singleton().Start();
+    InputManager::singleton().CompassStateSource = [] { return CompassManager::singleton().CompassState; };
     MeshGrid::singleton().Start([] { return InputManager::singleton().GetView(); });
     DlgLoading::singleton().SetProgress(1.0f);
     m_stagesDone = 2;
@@ -60,7 +63,8 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing, compass and picking run here, with the issues that build them.
+    // Pointing and picking join here with the issues that build them; the compass follows pointing.
+    CompassManager::singleton().Update();
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();

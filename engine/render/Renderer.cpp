@@ -94,6 +94,29 @@ struct DrawItem {
     Mat4 frame;  // the instances' frame in the world
 };
 
+// One camera's matrices, the same for every item it draws.
+struct CameraMatrices {
+    Mat4 view, projection, viewProj;
+};
+
+// The scene's light as the lit shaders take it: the first active directional light, or none.
+struct SceneLight {
+    Vec3 direction{0, 0, 1};
+    Color color{0, 0, 0, 0};
+};
+
+SceneLight FindLight(Scene& scene) {
+    SceneLight light;
+    bool found = false;
+    scene.ForEachActive<DirectionalLight>([&](DirectionalLight& l) {
+        if (found) return;
+        found = true;
+        light.direction = l.Direction();
+        light.color = l.LightColor() * l.Intensity();
+    });
+    return light;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -244,6 +267,167 @@ struct Renderer::Impl {
         g.frameStamp = stamp;
         g.instancesValid = true;
     }
+
+    // The active cameras in depth order, each told the screen's size.
+    void CollectCameras(Scene& scene, Vec2 screenSize) {
+        cameras.clear();
+        scene.ForEachActive<Camera>([&](Camera& c) {
+            c.SetPixelSize(screenSize);
+            cameras.push_back(&c);
+        });
+        std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
+    }
+
+    void AddItem(Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, const Node* frameNode) {
+        if (instances.empty() || mesh->VertexCount() == 0) return;
+        DrawItem& item = items.emplace_back();
+        item.queue = mat->RenderQueue();
+        item.materialId = mat->Id();
+        item.order = static_cast<std::uint32_t>(items.size());
+        item.layer = layer;
+        item.mesh = mesh;
+        item.material = mat;
+        item.instances = instances;
+        if (frameNode) item.frame = frameNode->LocalToWorld();
+    }
+
+    // Gather. World matrices are read lazily (Node::LocalToWorld): the scene's full transform pass
+    // is not needed, and stars drawn in their parent's frame are not touched at all.
+    void GatherItems(Scene& scene) {
+        items.clear();
+        const std::uint64_t rendererList = scene.ListVersion<MeshRenderer>();
+        if (rendererList != rendererListVersion) {
+            Regroup(scene);
+            rendererListVersion = rendererList;
+        }
+        for (Group& g : groups) {
+            if (g.members.empty()) continue;
+            Refresh(g);
+            AddItem(g.mesh, g.material, g.key.layer, g.instances, g.frame);
+        }
+        scene.ForEachActive<LineStrip>([&](LineStrip& s) {
+            Mesh& mesh = s.RibbonMesh();
+            Material* mat = s.GetMaterial().get();
+            if (mesh.Indices().empty() || !mat) return;
+            Batch& b = BatchFor({&mesh, mat, s.Layer()}, &mesh, mat);
+            b.instances.push_back(InstanceData::FromMatrix(s.GetNode()->LocalToWorld(), Color::White()));
+        });
+        for (Batch& b : batches) {
+            if (b.frame == frame) AddItem(b.mesh, b.material, b.key.layer, b.instances, nullptr);
+        }
+    }
+
+    // Render queue first, then the order materials were made, then the order items were made.
+    void SortItems() {
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if (a.materialId != b.materialId) return a.materialId < b.materialId;
+            return a.order < b.order;
+        });
+    }
+
+    // The uniforms of one item: the camera's matrices, the item's frame, the light, and the
+    // material's properties (its textures prepared on `device`).
+    void FillUniforms(RenderDevice& device, const DrawItem& item, const CameraMatrices& cam, const SceneLight& light) {
+        const Material& mat = *item.material;
+        auto& u = uniforms;
+        u.clear();
+        u.push_back(UniformValue::Matrix("u_View", cam.view));
+        u.push_back(UniformValue::Matrix("u_Proj", cam.projection));
+        u.push_back(UniformValue::Matrix("u_ViewProj", cam.viewProj));
+        u.push_back(UniformValue::Matrix("u_Parent", item.frame));
+        u.push_back(UniformValue::Colour("_Color", mat.GetColor("_Color", Color::White())));
+        u.push_back(UniformValue::Float("_Alpha", mat.GetFloat("_Alpha", 1.0f)));
+        u.push_back(UniformValue::Float("_LightForce", mat.GetFloat("_LightForce", 1.0f)));
+        u.push_back(UniformValue::Float("_Ambient", mat.GetFloat("_Ambient", 0.04f)));
+        u.push_back(UniformValue::Vector("u_LightDir", light.direction.x, light.direction.y, light.direction.z, 0));
+        u.push_back(UniformValue::Colour("u_LightColor", light.color));
+        const Texture* mainTex = nullptr;
+        for (const Material::Property& p : mat.Properties()) {
+            if (p.type == Material::Property::Type::Texture && p.texture) {
+                u.push_back(UniformValue::Sampler(p.name, p.texture->Prepare(device)));
+                if (p.name == "_Texture") mainTex = p.texture.get();
+            } else if (p.type == Material::Property::Type::Float && p.name != "_Alpha" && p.name != "_LightForce" &&
+                       p.name != "_Ambient") {
+                u.push_back(UniformValue::Float(p.name, p.value[0]));
+            } else if (p.type == Material::Property::Type::Color && p.name != "_Color") {
+                u.push_back(UniformValue::Vector(p.name, p.value[0], p.value[1], p.value[2], p.value[3]));
+            }
+        }
+        if (!mainTex) u.push_back(UniformValue::Sampler("_Texture", GpuTexture{}));
+    }
+
+    // One camera: its clear, then every item its culling mask lets through.
+    void DrawCamera(RenderDevice& device, const Camera& cam, const PixelRect& full, const SceneLight& light) {
+        device.SetViewport(full);
+        if (cam.ClearMode() == CameraClear::SolidColor) device.Clear(&cam.BackgroundColor(), true);
+        else if (cam.ClearMode() == CameraClear::DepthOnly) device.Clear(nullptr, true);
+        const CameraProjection proj = cam.Projection();
+        CameraMatrices matrices;
+        matrices.view = proj.ViewMatrix();
+        matrices.projection = proj.ProjectionMatrix();
+        matrices.viewProj = matrices.projection * matrices.view;
+        for (const DrawItem& item : items) {
+            if (!(cam.CullingMask() & (1u << item.layer))) continue;
+            const Material& mat = *item.material;
+            const ShaderInfo& info = mat.Shader();
+            const GpuShader shader = ShaderFor(device, info);
+            const GpuMesh mesh = item.mesh->Prepare(device);
+            if (!shader.Valid() || !mesh.Valid()) continue;
+            FillUniforms(device, item, matrices, light);
+            DrawCall call;
+            call.shader = shader;
+            call.mesh = mesh;
+            call.instances = item.instances;
+            call.uniforms = uniforms;
+            call.blend = mat.Blend();
+            call.depthTest = true;
+            call.depthWrite = info.depthWrite && !mat.IsTransparent();
+            device.Draw(call);
+        }
+    }
+
+    // The overlay, in screen pixels over everything.
+    void DrawOverlay(RenderDevice& device, Vec2 screenSize, const PixelRect& full) {
+        overlay.Clear();
+        for (auto& [id, painter] : painters) painter(overlay, screenSize);
+        if (overlay.Empty()) return;
+        const ShaderInfo* info = FindShader("Overlay");
+        const GpuShader shader = ShaderFor(device, *info);
+        if (overlayDevice != &device || !overlayMesh.Valid()) {
+            overlayDevice = &device;
+            overlayMesh = device.CreateMesh(overlay.Vertices(), overlay.Indices(), true);
+        } else {
+            device.UpdateMesh(overlayMesh, overlay.Vertices(), overlay.Indices());
+        }
+        const Mat4 ortho = Mat4::Ortho(0, screenSize.x, 0, screenSize.y, -1, 1);
+        static const InstanceData identity;
+        device.SetViewport(full);
+        for (const OverlayDrawList::Batch& b : overlay.Batches()) {
+            if (b.indexCount == 0) continue;
+            auto& u = uniforms;
+            u.clear();
+            u.push_back(UniformValue::Matrix("u_Proj", ortho));
+            u.push_back(UniformValue::Matrix("u_Parent", Mat4::Identity()));
+            u.push_back(UniformValue::Sampler("_Texture", b.texture ? b.texture->Prepare(device) : GpuTexture{}));
+            DrawCall call;
+            call.shader = shader;
+            call.mesh = overlayMesh;
+            call.instances = std::span<const InstanceData>(&identity, 1);
+            call.uniforms = u;
+            call.firstIndex = b.firstIndex;
+            call.indexCount = b.indexCount;
+            call.blend = BlendMode::Alpha;
+            call.depthTest = false;
+            call.depthWrite = false;
+            if (b.clipped) {
+                call.scissor = true;
+                call.scissorRect = {static_cast<int>(std::floor(b.clip.x)), static_cast<int>(std::floor(b.clip.y)),
+                                    static_cast<int>(std::ceil(b.clip.width)), static_cast<int>(std::ceil(b.clip.height))};
+            }
+            device.Draw(call);
+        }
+    }
 };
 
 Renderer::Renderer(Scene& scene) : m_impl(std::make_unique<Impl>()), m_scene(scene) {}
@@ -299,68 +483,15 @@ bool Renderer::SaveScreenshot(RenderDevice& device, const std::string& path) {
 void Renderer::Render(RenderDevice* device) {
     Impl& im = *m_impl;
     if (device) m_screenSize = device->DrawableSize();
-    im.cameras.clear();
-    m_scene.ForEachActive<Camera>([&](Camera& c) {
-        c.SetPixelSize(m_screenSize);
-        im.cameras.push_back(&c);
-    });
+    im.CollectCameras(m_scene, m_screenSize);
     if (!device) {
         m_stats = {};
         return;
     }
     ++im.frame;
-    std::sort(im.cameras.begin(), im.cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
-
-    // Gather. World matrices are read lazily (Node::LocalToWorld): the scene's full transform pass
-    // is not needed, and stars drawn in their parent's frame are not touched at all.
-    im.items.clear();
-    auto addItem = [&](Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, const Node* frameNode) {
-        if (instances.empty() || mesh->VertexCount() == 0) return;
-        DrawItem& item = im.items.emplace_back();
-        item.queue = mat->RenderQueue();
-        item.materialId = mat->Id();
-        item.order = static_cast<std::uint32_t>(im.items.size());
-        item.layer = layer;
-        item.mesh = mesh;
-        item.material = mat;
-        item.instances = instances;
-        if (frameNode) item.frame = frameNode->LocalToWorld();
-    };
-    const std::uint64_t rendererList = m_scene.ListVersion<MeshRenderer>();
-    if (rendererList != im.rendererListVersion) {
-        im.Regroup(m_scene);
-        im.rendererListVersion = rendererList;
-    }
-    for (Group& g : im.groups) {
-        if (g.members.empty()) continue;
-        Impl::Refresh(g);
-        addItem(g.mesh, g.material, g.key.layer, g.instances, g.frame);
-    }
-    m_scene.ForEachActive<LineStrip>([&](LineStrip& s) {
-        Mesh& mesh = s.RibbonMesh();
-        Material* mat = s.GetMaterial().get();
-        if (mesh.Indices().empty() || !mat) return;
-        Batch& b = im.BatchFor({&mesh, mat, s.Layer()}, &mesh, mat);
-        b.instances.push_back(InstanceData::FromMatrix(s.GetNode()->LocalToWorld(), Color::White()));
-    });
-    for (Batch& b : im.batches) {
-        if (b.frame == im.frame) addItem(b.mesh, b.material, b.key.layer, b.instances, nullptr);
-    }
-    std::sort(im.items.begin(), im.items.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.materialId != b.materialId) return a.materialId < b.materialId;
-        return a.order < b.order;
-    });
-
-    Vec3 lightDir{0, 0, 1};
-    Color lightColor{0, 0, 0, 0};
-    bool haveLight = false;
-    m_scene.ForEachActive<DirectionalLight>([&](DirectionalLight& l) {
-        if (haveLight) return;
-        haveLight = true;
-        lightDir = l.Direction();
-        lightColor = l.LightColor() * l.Intensity();
-    });
+    im.GatherItems(m_scene);
+    im.SortItems();
+    const SceneLight light = FindLight(m_scene);
 
     device->BeginFrame();
     const PixelRect full{0, 0, static_cast<int>(m_screenSize.x), static_cast<int>(m_screenSize.y)};
@@ -369,98 +500,8 @@ void Renderer::Render(RenderDevice* device) {
         const Color black = Color::Black();
         device->Clear(&black, true);
     }
-    for (Camera* cam : im.cameras) {
-        device->SetViewport(full);
-        if (cam->ClearMode() == CameraClear::SolidColor) device->Clear(&cam->BackgroundColor(), true);
-        else if (cam->ClearMode() == CameraClear::DepthOnly) device->Clear(nullptr, true);
-        const CameraProjection proj = cam->Projection();
-        const Mat4 view = proj.ViewMatrix();
-        const Mat4 projection = proj.ProjectionMatrix();
-        const Mat4 viewProj = projection * view;
-        for (const DrawItem& item : im.items) {
-            if (!(cam->CullingMask() & (1u << item.layer))) continue;
-            const Material& mat = *item.material;
-            const ShaderInfo& info = mat.Shader();
-            const GpuShader shader = im.ShaderFor(*device, info);
-            const GpuMesh mesh = item.mesh->Prepare(*device);
-            if (!shader.Valid() || !mesh.Valid()) continue;
-            auto& u = im.uniforms;
-            u.clear();
-            u.push_back(UniformValue::Matrix("u_View", view));
-            u.push_back(UniformValue::Matrix("u_Proj", projection));
-            u.push_back(UniformValue::Matrix("u_ViewProj", viewProj));
-            u.push_back(UniformValue::Matrix("u_Parent", item.frame));
-            u.push_back(UniformValue::Colour("_Color", mat.GetColor("_Color", Color::White())));
-            u.push_back(UniformValue::Float("_Alpha", mat.GetFloat("_Alpha", 1.0f)));
-            u.push_back(UniformValue::Float("_LightForce", mat.GetFloat("_LightForce", 1.0f)));
-            u.push_back(UniformValue::Float("_Ambient", mat.GetFloat("_Ambient", 0.04f)));
-            u.push_back(UniformValue::Vector("u_LightDir", lightDir.x, lightDir.y, lightDir.z, 0));
-            u.push_back(UniformValue::Colour("u_LightColor", lightColor));
-            const Texture* mainTex = nullptr;
-            for (const Material::Property& p : mat.Properties()) {
-                if (p.type == Material::Property::Type::Texture && p.texture) {
-                    u.push_back(UniformValue::Sampler(p.name, p.texture->Prepare(*device)));
-                    if (p.name == "_Texture") mainTex = p.texture.get();
-                } else if (p.type == Material::Property::Type::Float && p.name != "_Alpha" &&
-                           p.name != "_LightForce" && p.name != "_Ambient") {
-                    u.push_back(UniformValue::Float(p.name, p.value[0]));
-                } else if (p.type == Material::Property::Type::Color && p.name != "_Color") {
-                    u.push_back(UniformValue::Vector(p.name, p.value[0], p.value[1], p.value[2], p.value[3]));
-                }
-            }
-            if (!mainTex) u.push_back(UniformValue::Sampler("_Texture", GpuTexture{}));
-            DrawCall call;
-            call.shader = shader;
-            call.mesh = mesh;
-            call.instances = item.instances;
-            call.uniforms = u;
-            call.blend = mat.Blend();
-            call.depthTest = true;
-            call.depthWrite = info.depthWrite && !mat.IsTransparent();
-            device->Draw(call);
-        }
-    }
-
-    // The overlay, in screen pixels over everything.
-    im.overlay.Clear();
-    for (auto& [id, painter] : im.painters) painter(im.overlay, m_screenSize);
-    if (!im.overlay.Empty()) {
-        const ShaderInfo* info = FindShader("Overlay");
-        const GpuShader shader = im.ShaderFor(*device, *info);
-        if (im.overlayDevice != device || !im.overlayMesh.Valid()) {
-            im.overlayDevice = device;
-            im.overlayMesh = device->CreateMesh(im.overlay.Vertices(), im.overlay.Indices(), true);
-        } else {
-            device->UpdateMesh(im.overlayMesh, im.overlay.Vertices(), im.overlay.Indices());
-        }
-        const Mat4 ortho = Mat4::Ortho(0, m_screenSize.x, 0, m_screenSize.y, -1, 1);
-        static const InstanceData identity;
-        device->SetViewport(full);
-        for (const OverlayDrawList::Batch& b : im.overlay.Batches()) {
-            if (b.indexCount == 0) continue;
-            auto& u = im.uniforms;
-            u.clear();
-            u.push_back(UniformValue::Matrix("u_Proj", ortho));
-            u.push_back(UniformValue::Matrix("u_Parent", Mat4::Identity()));
-            u.push_back(UniformValue::Sampler("_Texture", b.texture ? b.texture->Prepare(*device) : GpuTexture{}));
-            DrawCall call;
-            call.shader = shader;
-            call.mesh = im.overlayMesh;
-            call.instances = std::span<const InstanceData>(&identity, 1);
-            call.uniforms = u;
-            call.firstIndex = b.firstIndex;
-            call.indexCount = b.indexCount;
-            call.blend = BlendMode::Alpha;
-            call.depthTest = false;
-            call.depthWrite = false;
-            if (b.clipped) {
-                call.scissor = true;
-                call.scissorRect = {static_cast<int>(std::floor(b.clip.x)), static_cast<int>(std::floor(b.clip.y)),
-                                    static_cast<int>(std::ceil(b.clip.width)), static_cast<int>(std::ceil(b.clip.height))};
-            }
-            device->Draw(call);
-        }
-    }
+    for (Camera* cam : im.cameras) im.DrawCamera(*device, *cam, full, light);
+    im.DrawOverlay(*device, m_screenSize, full);
     device->EndFrame();
     m_stats = device->Stats();
 }

@@ -98,6 +98,14 @@ public:
     void SetFocus(bool focus) { m_focus = focus; }
     void RequestQuit() { m_quit = true; }
     void QueueInput(std::function<void(Input&)> event) { m_queued.push_back(std::move(event)); }
+    // Motion sensors that keep reporting, as a phone's do: once given, the attitude is reported
+    // again in every poll while the gyroscope is enabled, and so is the rotation rate (with the
+    // accelerometer and magnetometer as last given) once the raw readings have been given. Stop...
+    // makes the sensor fall silent (its last values stay readable).
+    void StreamAttitude(const Quat& q);
+    void StopAttitude() { m_streamAttitude = false; }
+    void StreamRawMotion() { m_streamRawMotion = true; }
+    void StopRawMotion() { m_streamRawMotion = false; }
 
     ManualClock& ManualDeviceClock() { return m_clock; }
     MemoryPreferences& MemoryPrefs() { return m_prefs; }
@@ -127,6 +135,8 @@ private:
     Sensors m_sensors;
     LocationService m_location;
     std::vector<std::function<void(Input&)>> m_queued;
+    bool m_streamAttitude = false;
+    bool m_streamRawMotion = false;
     std::shared_ptr<std::vector<RecordingAudioSource*>> m_audio;
 };
 

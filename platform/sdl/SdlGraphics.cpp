@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/log/Log.h"
-#include "platform/sdl/GlRenderDevice.h"
+#include "platform/gl/GlRenderDevice.h"
 
 namespace platform {
 

@@ -124,14 +124,14 @@ CatalogueSources CatalogueSources::Load(const std::string& d3DataDir, const std:
 
 const std::vector<std::pair<int, std::string>>& CommonStarNames() {
     static const std::vector<std::pair<int, std::string>> names = {
-        {32349, "天狼星"}, {30438, "老人星"},  {71683, "南门二"},  {69673, "大角星"}, {91262, "织女星"},
-        {24608, "五车二"}, {24436, "参宿七"},  {37279, "南河三"},  {7588, "水委一"},  {27989, "参宿四"},
-        {68702, "马腹一"}, {97649, "牛郎星"},  {60718, "十字架二"}, {21421, "毕宿五"}, {65474, "角宿一"},
-        {80763, "心宿二"}, {37826, "北河三"},  {113368, "北落师门"}, {102098, "天津四"}, {62434, "十字架三"},
-        {49669, "轩辕十四"}, {36850, "北河二"}, {11767, "北极星"},  {80112, "心宿一"}, {54061, "天枢"},
-        {53910, "天璇"},   {58001, "天玑"},    {59774, "天权"},    {62956, "玉衡"},   {65378, "开阳"},
-        {67301, "摇光"},   {14576, "大陵五"},  {10826, "刍藁增二"}, {17702, "昴宿六"}, {26727, "参宿一"},
-        {26311, "参宿二"}, {25930, "参宿三"},
+        {32349, "天狼星"},   {30438, "老人星"}, {71683, "南门二"},    {69673, "大角星"},  {91262, "织女星"},
+        {24608, "五车二"},   {24436, "参宿七"}, {37279, "南河三"},    {7588, "水委一"},   {27989, "参宿四"},
+        {68702, "马腹一"},   {97649, "牛郎星"}, {60718, "十字架二"},  {21421, "毕宿五"},  {65474, "角宿一"},
+        {80763, "心宿二"},   {37826, "北河三"}, {113368, "北落师门"}, {102098, "天津四"}, {62434, "十字架三"},
+        {49669, "轩辕十四"}, {36850, "北河二"}, {11767, "北极星"},    {80112, "心宿一"},  {54061, "天枢"},
+        {53910, "天璇"},     {58001, "天玑"},   {59774, "天权"},      {62956, "玉衡"},    {65378, "开阳"},
+        {67301, "摇光"},     {14576, "大陵五"}, {10826, "刍藁增二"},  {17702, "昴宿六"},  {26727, "参宿一"},
+        {26311, "参宿二"},   {25930, "参宿三"},
     };
     return names;
 }
@@ -141,43 +141,70 @@ const std::vector<std::string>& HighlightedStarNames() {
     return names;
 }
 
-Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter& toSimplified, const GlyphSet& glyphs) {
-    Catalogue out;
-    BuildReport& report = out.report;
+namespace {
 
-    // --- constellations: names and label points, Serpens' two halves as one --------------------------
-    std::vector<Constellation> constellations;
-    std::map<std::string, std::size_t> constellationIndex;
-    std::vector<std::string> traditional;  // texts to convert, collected so opencc runs once
-    {
-        const json doc = Parse(sources.constellationsJson, "constellations.json");
-        for (const json& f : Features(doc, "constellations.json")) {
-            const std::string id = f.value("id", "");
-            const std::string where = "constellations.json: " + (id.empty() ? std::string("a feature") : id);
-            if (id.empty()) throw CatalogueError(where + " has no id");
-            if (constellationIndex.count(id)) continue;  // the second half of Serpens
-            const json& props = Member(f, "properties", where);
-            const RaDec label = LonLat(Member(Member(f, "geometry", where), "coordinates", where), where);
-            Constellation c;
-            c.abbreviation = id;
-            c.record.ID = static_cast<std::int32_t>(constellations.size() + 1);
-            c.record.RA = static_cast<float>(label.raDeg);
-            c.record.DEC = static_cast<float>(label.decDeg);
-            c.record.EN = StringOr(props, "en");
-            c.record.JP = StringOr(props, "ja");
-            c.record.Trans = StringOr(props, "name");
-            c.record.Trans2 = id;
-            c.record.CH = StringOr(props, "zh");
-            if (c.record.CH.empty()) throw CatalogueError(where + " has no \"zh\" name");
-            traditional.push_back(c.record.CH);
-            constellationIndex[id] = constellations.size();
-            constellations.push_back(std::move(c));
-        }
-        if (constellations.empty()) throw CatalogueError("constellations.json: no constellations");
+// The 88 constellations in the order of constellations.json (Serpens' two halves as one), by abbreviation.
+struct ConstellationTable {
+    std::vector<Constellation> list;
+    std::map<std::string, std::size_t> index;
+
+    const Constellation* Find(const std::string& abbreviation) const {
+        auto it = index.find(abbreviation);
+        return it == index.end() ? nullptr : &list[it->second];
     }
+};
 
-    // --- star names ---------------------------------------------------------------------------------
-    std::map<int, StarNames> names;
+// The star names of the two d3 name lists, as read (Chinese still in Traditional script).
+struct StarNameSources {
+    std::map<int, StarNames> names;      // starnames.json by HIP
+    std::map<int, std::string> cnNames;  // starnames.cn.json by HIP, cleaned
+};
+
+// The Chinese star names in Simplified script, by HIP.
+struct SimplifiedStarNames {
+    std::map<int, std::string> cn, zh;
+};
+
+// The kstars star lists and their position indexes, for matching the d3 stars to them.
+struct KstarsMatches {
+    std::vector<KstarsStar> stars;
+    PositionIndex starsIndex;
+    std::vector<BinaryStar> binary;
+    PositionIndex binaryIndex;  // only stars with an HD number, at their stored and their J2000 place
+};
+
+// --- constellations: names and label points, Serpens' two halves as one --------------------------
+ConstellationTable ReadConstellations(const CatalogueSources& sources) {
+    ConstellationTable table;
+    const json doc = Parse(sources.constellationsJson, "constellations.json");
+    for (const json& f : Features(doc, "constellations.json")) {
+        const std::string id = f.value("id", "");
+        const std::string where = "constellations.json: " + (id.empty() ? std::string("a feature") : id);
+        if (id.empty()) throw CatalogueError(where + " has no id");
+        if (table.index.count(id)) continue;  // the second half of Serpens
+        const json& props = Member(f, "properties", where);
+        const RaDec label = LonLat(Member(Member(f, "geometry", where), "coordinates", where), where);
+        Constellation c;
+        c.abbreviation = id;
+        c.record.ID = static_cast<std::int32_t>(table.list.size() + 1);
+        c.record.RA = static_cast<float>(label.raDeg);
+        c.record.DEC = static_cast<float>(label.decDeg);
+        c.record.EN = StringOr(props, "en");
+        c.record.JP = StringOr(props, "ja");
+        c.record.Trans = StringOr(props, "name");
+        c.record.Trans2 = id;
+        c.record.CH = StringOr(props, "zh");
+        if (c.record.CH.empty()) throw CatalogueError(where + " has no \"zh\" name");
+        table.index[id] = table.list.size();
+        table.list.push_back(std::move(c));
+    }
+    if (table.list.empty()) throw CatalogueError("constellations.json: no constellations");
+    return table;
+}
+
+// --- star names ---------------------------------------------------------------------------------
+StarNameSources ReadStarNames(const CatalogueSources& sources) {
+    StarNameSources out;
     {
         const json doc = Parse(sources.starNamesJson, "starnames.json");
         if (!doc.is_object()) throw CatalogueError("starnames.json: not an object keyed by Hipparcos number");
@@ -188,142 +215,249 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
             n.flamsteed = StringOr(entry, "flam");
             n.constellation = StringOr(entry, "c");
             n.zh = StringOr(entry, "zh");
-            names[ParseHip(key, "starnames.json")] = std::move(n);
+            out.names[ParseHip(key, "starnames.json")] = std::move(n);
         }
     }
-    std::map<int, std::string> cnNames;
-    {
-        const json doc = Parse(sources.starNamesCnJson, "starnames.cn.json");
-        if (!doc.is_object()) throw CatalogueError("starnames.cn.json: not an object keyed by Hipparcos number");
-        for (const auto& [key, entry] : doc.items()) {
-            const std::string cleaned = CleanTraditionalName(StringOr(entry, "name"));
-            if (!cleaned.empty()) cnNames[ParseHip(key, "starnames.cn.json")] = cleaned;
-        }
+    const json doc = Parse(sources.starNamesCnJson, "starnames.cn.json");
+    if (!doc.is_object()) throw CatalogueError("starnames.cn.json: not an object keyed by Hipparcos number");
+    for (const auto& [key, entry] : doc.items()) {
+        const std::string cleaned = CleanTraditionalName(StringOr(entry, "name"));
+        if (!cleaned.empty()) out.cnNames[ParseHip(key, "starnames.cn.json")] = cleaned;
     }
+    return out;
+}
 
-    // One conversion of every Chinese text to Simplified script.
+// One conversion of every Chinese text to Simplified script, so that opencc runs once: the
+// constellation names are replaced in place (and must be drawable), the star names are returned.
+SimplifiedStarNames ConvertToSimplified(ConstellationTable& constellations, const StarNameSources& starNames,
+                                        const ScriptConverter& toSimplified, const GlyphSet& glyphs) {
+    std::vector<std::string> traditional;
+    for (const Constellation& c : constellations.list) traditional.push_back(c.record.CH);
     std::vector<int> cnOrder, zhOrder;
-    for (const auto& [hip, name] : cnNames) {
+    for (const auto& [hip, name] : starNames.cnNames) {
         cnOrder.push_back(hip);
         traditional.push_back(name);
     }
-    for (const auto& [hip, n] : names)
+    for (const auto& [hip, n] : starNames.names)
         if (!n.zh.empty()) {
             zhOrder.push_back(hip);
             traditional.push_back(n.zh);
         }
     const std::vector<std::string> simplified = toSimplified(traditional);
     if (simplified.size() != traditional.size())
-        throw CatalogueError("the script conversion gave " + std::to_string(simplified.size()) + " texts for " +
-                             std::to_string(traditional.size()));
+        throw CatalogueError("the script conversion gave " + std::to_string(simplified.size()) +
+                             " texts for " + std::to_string(traditional.size()));
     std::size_t next = 0;
-    for (Constellation& c : constellations) {
+    for (Constellation& c : constellations.list) {
         c.record.CH = simplified[next++];
         if (!glyphs.CanDraw(c.record.CH))
             throw CatalogueError("constellation " + c.abbreviation + ": the font cannot draw " + c.record.CH);
     }
-    std::map<int, std::string> cnSimplified, zhSimplified;
-    for (int hip : cnOrder) cnSimplified[hip] = simplified[next++];
-    for (int hip : zhOrder) zhSimplified[hip] = FirstHanWord(simplified[next++]);
+    SimplifiedStarNames out;
+    for (int hip : cnOrder) out.cn[hip] = simplified[next++];
+    for (int hip : zhOrder) out.zh[hip] = FirstHanWord(simplified[next++]);
+    return out;
+}
 
-    // --- boundaries -----------------------------------------------------------------------------------
+// --- boundaries -----------------------------------------------------------------------------------
+ConstellationBounds ReadBounds(const CatalogueSources& sources, const ConstellationTable& constellations) {
     ConstellationBounds bounds;
-    {
-        const json doc = Parse(sources.boundsJson, "constellations.bounds.json");
-        for (const json& f : Features(doc, "constellations.bounds.json")) {
-            const std::string id = f.value("id", "");
-            const std::string where = "constellations.bounds.json: " + id;
-            if (!constellationIndex.count(id)) throw CatalogueError(where + ": unknown constellation");
-            const json& geometry = Member(f, "geometry", where);
-            const std::string type = geometry.value("type", "");
-            const json& coords = Member(geometry, "coordinates", where);
-            std::vector<const json*> rings;
-            if (type == "Polygon") {
-                for (const json& ring : coords) rings.push_back(&ring);
-            } else if (type == "MultiPolygon") {
-                for (const json& polygon : coords)
-                    for (const json& ring : polygon) rings.push_back(&ring);
-            } else {
-                throw CatalogueError(where + ": geometry type \"" + type + "\" is not a polygon");
-            }
-            for (const json* ring : rings) {
-                std::vector<RaDec> vertices;
-                for (const json& p : *ring) vertices.push_back(LonLat(p, where));
-                if (vertices.size() < 3) throw CatalogueError(where + ": a ring with fewer than 3 points");
-                bounds.AddPolygon(id, vertices);
+    const json doc = Parse(sources.boundsJson, "constellations.bounds.json");
+    for (const json& f : Features(doc, "constellations.bounds.json")) {
+        const std::string id = f.value("id", "");
+        const std::string where = "constellations.bounds.json: " + id;
+        if (!constellations.Find(id)) throw CatalogueError(where + ": unknown constellation");
+        const json& geometry = Member(f, "geometry", where);
+        const std::string type = geometry.value("type", "");
+        const json& coords = Member(geometry, "coordinates", where);
+        std::vector<const json*> rings;
+        if (type == "Polygon") {
+            for (const json& ring : coords) rings.push_back(&ring);
+        } else if (type == "MultiPolygon") {
+            for (const json& polygon : coords)
+                for (const json& ring : polygon) rings.push_back(&ring);
+        } else {
+            throw CatalogueError(where + ": geometry type \"" + type + "\" is not a polygon");
+        }
+        for (const json* ring : rings) {
+            std::vector<RaDec> vertices;
+            for (const json& p : *ring) vertices.push_back(LonLat(p, where));
+            if (vertices.size() < 3) throw CatalogueError(where + ": a ring with fewer than 3 points");
+            bounds.AddPolygon(id, vertices);
+        }
+    }
+    return bounds;
+}
+
+// --- lines ----------------------------------------------------------------------------------------
+std::vector<Game::DataConstellationLine> ReadLines(const CatalogueSources& sources,
+                                                   const ConstellationTable& constellations) {
+    std::vector<Game::DataConstellationLine> lines;
+    const json doc = Parse(sources.linesJson, "constellations.lines.json");
+    for (const json& f : Features(doc, "constellations.lines.json")) {
+        const std::string id = f.value("id", "");
+        const std::string where = "constellations.lines.json: " + id;
+        const Constellation* c = constellations.Find(id);
+        if (!c) throw CatalogueError(where + ": unknown constellation");
+        const json& geometry = Member(f, "geometry", where);
+        if (geometry.value("type", "") != "MultiLineString")
+            throw CatalogueError(where + ": geometry is not a MultiLineString");
+        for (const json& strip : Member(geometry, "coordinates", where)) {
+            for (std::size_t i = 1; i < strip.size(); ++i) {
+                const RaDec a = LonLat(strip[i - 1], where), b = LonLat(strip[i], where);
+                Game::DataConstellationLine line;
+                line.Id = c->record.ID;
+                line.RA = static_cast<float>(a.raDeg);
+                line.DEC = static_cast<float>(a.decDeg);
+                line.RA_2 = static_cast<float>(b.raDeg);
+                line.DEC_2 = static_cast<float>(b.decDeg);
+                lines.push_back(line);
             }
         }
     }
+    return lines;
+}
 
-    // --- lines ----------------------------------------------------------------------------------------
-    {
-        const json doc = Parse(sources.linesJson, "constellations.lines.json");
-        for (const json& f : Features(doc, "constellations.lines.json")) {
-            const std::string id = f.value("id", "");
-            const std::string where = "constellations.lines.json: " + id;
-            auto it = constellationIndex.find(id);
-            if (it == constellationIndex.end()) throw CatalogueError(where + ": unknown constellation");
-            const json& geometry = Member(f, "geometry", where);
-            if (geometry.value("type", "") != "MultiLineString")
-                throw CatalogueError(where + ": geometry is not a MultiLineString");
-            for (const json& strip : Member(geometry, "coordinates", where)) {
-                for (std::size_t i = 1; i < strip.size(); ++i) {
-                    const RaDec a = LonLat(strip[i - 1], where), b = LonLat(strip[i], where);
-                    Game::DataConstellationLine line;
-                    line.Id = constellations[it->second].record.ID;
-                    line.RA = static_cast<float>(a.raDeg);
-                    line.DEC = static_cast<float>(a.decDeg);
-                    line.RA_2 = static_cast<float>(b.raDeg);
-                    line.DEC_2 = static_cast<float>(b.decDeg);
-                    out.lines.push_back(line);
-                }
-            }
-        }
-    }
+// --- kstars stars: parallax, spectrum, V; HD numbers ------------------------------------------------
+KstarsMatches ReadKstars(const CatalogueSources& sources) {
+    KstarsMatches m;
+    m.stars = ParseStarsDat(sources.starsDat, "stars.dat");
+    for (std::size_t i = 0; i < m.stars.size(); ++i) m.starsIndex.Add(m.stars[i].j2000, i);
+    m.starsIndex.Build();
 
-    // --- kstars stars: parallax, spectrum, V; HD numbers ------------------------------------------------
-    const std::vector<KstarsStar> kstars = ParseStarsDat(sources.starsDat, "stars.dat");
-    PositionIndex kstarsIndex;
-    for (std::size_t i = 0; i < kstars.size(); ++i) kstarsIndex.Add(kstars[i].j2000, i);
-    kstarsIndex.Build();
-
-    std::vector<BinaryStar> binary = ParseBinaryStarData(sources.namedStarsDat, "namedstars.dat");
+    m.binary = ParseBinaryStarData(sources.namedStarsDat, "namedstars.dat");
     {
         std::vector<BinaryStar> unnamed = ParseBinaryStarData(sources.unnamedStarsDat, "unnamedstars.dat");
-        binary.insert(binary.end(), unnamed.begin(), unnamed.end());
+        m.binary.insert(m.binary.end(), unnamed.begin(), unnamed.end());
     }
-    PositionIndex binaryIndex;
-    for (std::size_t i = 0; i < binary.size(); ++i) {
-        if (binary[i].hd <= 0) continue;
-        binaryIndex.Add(binary[i].stored, i);
-        binaryIndex.Add(MoveByProperMotion(binary[i].stored, binary[i].pmRaMasPerYear, binary[i].pmDecMasPerYear,
-                                           kYearsJ1991ToJ2000),
-                        i);
+    for (std::size_t i = 0; i < m.binary.size(); ++i) {
+        if (m.binary[i].hd <= 0) continue;
+        m.binaryIndex.Add(m.binary[i].stored, i);
+        m.binaryIndex.Add(MoveByProperMotion(m.binary[i].stored, m.binary[i].pmRaMasPerYear,
+                                             m.binary[i].pmDecMasPerYear, kYearsJ1991ToJ2000),
+                          i);
     }
-    binaryIndex.Build();
+    m.binaryIndex.Build();
+    return m;
+}
 
-    std::map<int, std::string> common(CommonStarNames().begin(), CommonStarNames().end());
+// --- stars ----------------------------------------------------------------------------------------
+// Everything the star walk reads, built by the steps before it.
+struct StarSources {
+    const ConstellationTable& constellations;
+    const StarNameSources& names;
+    const SimplifiedStarNames& simplified;
+    const ConstellationBounds& bounds;
+    const KstarsMatches& kstars;
+    const GlyphSet& glyphs;
+};
+
+// Parallax, spectrum and V magnitude from the nearest stars.dat line within 1″; the magnitudes,
+// distance and spectrum texts of the record.
+void FillPhotometry(const KstarsMatches& kstars, const RaDec& pos, double vMag, Game::DataConstellation& star,
+                    BuildReport& report) {
+    std::optional<double> parallax;
+    std::string spectrum;
+    if (auto k = kstars.starsIndex.Nearest(pos, kMatchRadiusDeg)) {
+        ++report.matchedKstars;
+        parallax = kstars.stars[*k].parallaxMas;
+        spectrum = kstars.stars[*k].spectrum;
+        vMag = kstars.stars[*k].vMag;
+    }
+    star.ApparentMagnitude = FormatFixed(vMag, 2);
+    const auto absMag = AbsoluteMagnitude(vMag, parallax);
+    star.AbsoluteMagnitude = absMag ? FormatFixed(*absMag, 2) : "?";
+    const auto ly = DistanceLy(parallax);
+    star.Distance = ly ? FormatFixed(*ly, 1) : "?";
+    star.Distance2 = ly ? static_cast<float>(*ly) : 0.0f;
+    star.Spectrum = spectrum.empty() ? "?" : spectrum;
+}
+
+// Constellation: the boundary polygon holding the star; on a boundary or outside every polygon, the
+// constellation of starnames.json, then the polygon of a slightly nudged position.
+const Constellation& FindStarConstellation(const StarSources& in, const RaDec& pos,
+                                           const StarNames* starNames, int hip, const std::string& where,
+                                           BuildReport& report) {
+    std::vector<std::string> inside = in.bounds.Find(pos);
+    if (inside.empty() && starNames && in.constellations.Find(starNames->constellation)) {
+        inside.push_back(starNames->constellation);
+        ++report.constellationByName;
+    }
+    for (double nudge = 1e-4; inside.empty() && nudge < 0.02; nudge *= 4) {
+        for (const RaDec& p : {RaDec{pos.raDeg + nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg + nudge},
+                               RaDec{pos.raDeg - nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg - nudge}}) {
+            inside = in.bounds.Find({NormalizeDeg(p.raDeg), std::clamp(p.decDeg, -90.0, 90.0)});
+            if (!inside.empty()) break;
+        }
+        if (!inside.empty()) ++report.constellationByNearest;
+    }
+    if (inside.empty())
+        throw CatalogueError(where + " (HIP " + std::to_string(hip) + "): inside no constellation boundary");
+    return *in.constellations.Find(inside.front());
+}
+
+// Name: common table, then the traditional name, then the first Han word of "zh"; a star without an HD
+// number and without a name is named by its designation or "HIP n".
+void ChooseStarName(const StarSources& in, int hip, const StarNames* starNames, Game::DataConstellation& star,
+                    BuildReport& report) {
     const std::vector<std::string>& highlighted = HighlightedStarNames();
     auto isHighlighted = [&](const std::string& n) {
         return std::find(highlighted.begin(), highlighted.end(), n) != highlighted.end();
     };
+    auto accept = [&](const std::string& candidate, bool mayHighlight) {
+        if (candidate.empty()) return false;
+        if (!mayHighlight && isHighlighted(candidate)) return false;
+        if (!in.glyphs.CanDraw(candidate)) {
+            ++report.namesRejectedForGlyphs;
+            return false;
+        }
+        star.FixedName = candidate;
+        return true;
+    };
+    const auto& common = CommonStarNames();
+    auto inCommon = std::find_if(common.begin(), common.end(), [&](const auto& e) { return e.first == hip; });
+    if (inCommon != common.end() && accept(inCommon->second, true)) {
+        ++report.namedFromTable;
+    } else if (auto cn = in.simplified.cn.find(hip);
+               cn != in.simplified.cn.end() && accept(cn->second, false)) {
+        ++report.namedFromTraditional;
+    } else if (auto zh = in.simplified.zh.find(hip);
+               zh != in.simplified.zh.end() && accept(zh->second, false)) {
+        ++report.namedFromZh;
+    }
+    if (star.HDID.empty()) {
+        ++report.withoutHd;
+        if (star.FixedName.empty() && starNames) {
+            const std::string& designation =
+                !starNames->bayer.empty() ? starNames->bayer : starNames->flamsteed;
+            if (!designation.empty() && !starNames->constellation.empty())
+                accept(designation + " " + starNames->constellation, false);
+        }
+        if (star.FixedName.empty()) star.FixedName = "HIP " + std::to_string(hip);
+    }
+}
 
-    // --- stars ----------------------------------------------------------------------------------------
+std::vector<Game::DataConstellation> BuildStars(const CatalogueSources& sources, const StarSources& in,
+                                                BuildReport& report) {
+    std::vector<Game::DataConstellation> stars;
     const json starsDoc = Parse(sources.starsJson, "stars.8.json");
     const json& starFeatures = Features(starsDoc, "stars.8.json");
     if (starFeatures.size() > 65535)
-        throw CatalogueError("stars.8.json: " + std::to_string(starFeatures.size()) + " stars, a table holds 65535");
+        throw CatalogueError("stars.8.json: " + std::to_string(starFeatures.size()) +
+                             " stars, a table holds 65535");
     std::set<int> seenHip;
     for (std::size_t i = 0; i < starFeatures.size(); ++i) {
         const json& f = starFeatures[i];
         const std::string where = "stars.8.json: feature " + std::to_string(i);
         const json& idValue = Member(f, "id", where);
-        if (!idValue.is_number_integer() || idValue.get<long long>() <= 0 || idValue.get<long long>() > 9999999)
+        if (!idValue.is_number_integer() || idValue.get<long long>() <= 0 ||
+            idValue.get<long long>() > 9999999)
             throw CatalogueError(where + ": id is not a Hipparcos number");
         const int hip = idValue.get<int>();
-        if (!seenHip.insert(hip).second) throw CatalogueError(where + ": Hipparcos number " + std::to_string(hip) + " twice");
+        if (!seenHip.insert(hip).second)
+            throw CatalogueError(where + ": Hipparcos number " + std::to_string(hip) + " twice");
         const json& props = Member(f, "properties", where);
-        double vMag = NumberAt(Member(props, "mag", where), where + " mag");
+        const double vMag = NumberAt(Member(props, "mag", where), where + " mag");
         const RaDec pos = LonLat(Member(Member(f, "geometry", where), "coordinates", where), where);
 
         Game::DataConstellation star;
@@ -332,89 +466,32 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
         star.DEC = FormatDecText(pos.decDeg);
         star.RA_2 = static_cast<float>(pos.raDeg / 15.0);
         star.DEC_2 = static_cast<float>(pos.decDeg);
-
-        std::optional<double> parallax;
-        std::string spectrum;
-        if (auto k = kstarsIndex.Nearest(pos, kMatchRadiusDeg)) {
-            ++report.matchedKstars;
-            parallax = kstars[*k].parallaxMas;
-            spectrum = kstars[*k].spectrum;
-            vMag = kstars[*k].vMag;
-        }
-        star.ApparentMagnitude = FormatFixed(vMag, 2);
-        const auto absMag = AbsoluteMagnitude(vMag, parallax);
-        star.AbsoluteMagnitude = absMag ? FormatFixed(*absMag, 2) : "?";
-        const auto ly = DistanceLy(parallax);
-        star.Distance = ly ? FormatFixed(*ly, 1) : "?";
-        star.Distance2 = ly ? static_cast<float>(*ly) : 0.0f;
-        star.Spectrum = spectrum.empty() ? "?" : spectrum;
+        FillPhotometry(in.kstars, pos, vMag, star, report);
         // Properties stays empty: nothing shows it, and 41,000 copies of a B−V text would cost 400 kB.
 
-        const auto named = names.find(hip);
-        const StarNames* starNames = named != names.end() ? &named->second : nullptr;
+        const auto named = in.names.names.find(hip);
+        const StarNames* starNames = named != in.names.names.end() ? &named->second : nullptr;
         if (starNames && !starNames->hdDigits.empty()) {
             star.HDID = starNames->hdDigits;
             ++report.hdFromNames;
-        } else if (auto b = binaryIndex.Nearest(pos, kMatchRadiusDeg)) {
-            star.HDID = std::to_string(binary[*b].hd);
+        } else if (auto b = in.kstars.binaryIndex.Nearest(pos, kMatchRadiusDeg)) {
+            star.HDID = std::to_string(in.kstars.binary[*b].hd);
             ++report.hdFromBinary;
         }
 
-        // Constellation: the boundary polygon holding the star.
-        std::vector<std::string> inside = bounds.Find(pos);
-        if (inside.empty() && starNames && constellationIndex.count(starNames->constellation)) {
-            inside.push_back(starNames->constellation);
-            ++report.constellationByName;
-        }
-        for (double nudge = 1e-4; inside.empty() && nudge < 0.02; nudge *= 4) {
-            for (const RaDec& p : {RaDec{pos.raDeg + nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg + nudge},
-                                   RaDec{pos.raDeg - nudge, pos.decDeg}, RaDec{pos.raDeg, pos.decDeg - nudge}}) {
-                inside = bounds.Find({NormalizeDeg(p.raDeg), std::clamp(p.decDeg, -90.0, 90.0)});
-                if (!inside.empty()) break;
-            }
-            if (!inside.empty()) ++report.constellationByNearest;
-        }
-        if (inside.empty())
-            throw CatalogueError(where + " (HIP " + std::to_string(hip) + "): inside no constellation boundary");
-        const Constellation& c = constellations[constellationIndex.at(inside.front())];
+        const Constellation& c = FindStarConstellation(in, pos, starNames, hip, where, report);
         star.ConstellationID = c.record.ID;
         star.ConstellationName = c.record.CH;
-
-        // Name: common table, then the traditional name, then the first Han word of "zh".
-        auto accept = [&](const std::string& candidate, bool mayHighlight) {
-            if (candidate.empty()) return false;
-            if (!mayHighlight && isHighlighted(candidate)) return false;
-            if (!glyphs.CanDraw(candidate)) {
-                ++report.namesRejectedForGlyphs;
-                return false;
-            }
-            star.FixedName = candidate;
-            return true;
-        };
-        if (auto it = common.find(hip); it != common.end() && accept(it->second, true)) {
-            ++report.namedFromTable;
-        } else if (auto cn = cnSimplified.find(hip); cn != cnSimplified.end() && accept(cn->second, false)) {
-            ++report.namedFromTraditional;
-        } else if (auto zh = zhSimplified.find(hip); zh != zhSimplified.end() && accept(zh->second, false)) {
-            ++report.namedFromZh;
-        }
-        if (star.HDID.empty()) {
-            ++report.withoutHd;
-            if (star.FixedName.empty() && starNames) {
-                const std::string& designation = !starNames->bayer.empty() ? starNames->bayer : starNames->flamsteed;
-                if (!designation.empty() && !starNames->constellation.empty())
-                    accept(designation + " " + starNames->constellation, false);
-            }
-            if (star.FixedName.empty()) star.FixedName = "HIP " + std::to_string(hip);
-        }
-        out.stars.push_back(std::move(star));
+        ChooseStarName(in, hip, starNames, star, report);
+        stars.push_back(std::move(star));
     }
-    report.stars = static_cast<int>(out.stars.size());
+    return stars;
+}
 
-    for (Constellation& c : constellations) out.constellations.push_back(c.record);
-
-    // --- deep sky ---------------------------------------------------------------------------------------
-    const std::vector<DeepSkyObject> deepSky = SelectDeepSky(ParseDeepSkyTable(sources.deepSkyTsv, "openngc.tsv"));
+// --- deep sky ---------------------------------------------------------------------------------------
+void AddDeepSky(const CatalogueSources& sources, Catalogue& out) {
+    const std::vector<DeepSkyObject> deepSky =
+        SelectDeepSky(ParseDeepSkyTable(sources.deepSkyTsv, "openngc.tsv"));
     auto addNebula = [&](const std::string& imageName, const RaDec& centre, double sideDeg, double paDeg) {
         Game::DataNebula n;
         n.Id = static_cast<std::int32_t>(out.nebulae.size() + 1);
@@ -454,14 +531,18 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
         }
     }
     if (out.nebulae.empty()) throw CatalogueError("openngc.tsv: no deep-sky object selected");
+}
 
-    // --- star levels ------------------------------------------------------------------------------------
-    // Level k (from 1) holds magnitudes k-1 .. k (the first also everything brighter, the last everything
-    // fainter). ViewMin/ViewMax 0 = never fades.
+// --- star levels ------------------------------------------------------------------------------------
+// Level k (from 1) holds magnitudes k-1 .. k (the first also everything brighter, the last everything
+// fainter). ViewMin/ViewMax 0 = never fades.
+std::vector<Game::DataStarLevel> StarLevels() {
     struct LevelFade {
         float viewMin, viewMax;
     };
-    static const LevelFade kFades[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {70, 110}, {40, 75}, {20, 50}, {10, 25}};
+    static const LevelFade kFades[] = {{0, 0},    {0, 0},   {0, 0},   {0, 0},
+                                       {70, 110}, {40, 75}, {20, 50}, {10, 25}};
+    std::vector<Game::DataStarLevel> levels;
     for (std::size_t k = 0; k < std::size(kFades); ++k) {
         Game::DataStarLevel level;
         level.Level = static_cast<std::int32_t>(k + 1);
@@ -470,14 +551,38 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
         level.ViewMax = kFades[k].viewMax;
         level.Distance = 777.0f;
         level.IsScale = true;
-        out.levels.push_back(level);
+        levels.push_back(level);
     }
+    return levels;
+}
 
+Game::DataConfig DefaultConfig() {
     Game::DataConfig config;
     config.SettingID = 1;
     config.UpdateURL = "";
     config.IsXunXingShi = false;
-    out.config.push_back(config);
+    return config;
+}
+
+}  // namespace
+
+Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter& toSimplified,
+                         const GlyphSet& glyphs) {
+    Catalogue out;
+    ConstellationTable constellations = ReadConstellations(sources);
+    const StarNameSources starNames = ReadStarNames(sources);
+    const SimplifiedStarNames simplified =
+        ConvertToSimplified(constellations, starNames, toSimplified, glyphs);
+    const ConstellationBounds bounds = ReadBounds(sources, constellations);
+    out.lines = ReadLines(sources, constellations);
+    const KstarsMatches kstars = ReadKstars(sources);
+    out.stars = BuildStars(
+        sources, StarSources{constellations, starNames, simplified, bounds, kstars, glyphs}, out.report);
+    out.report.stars = static_cast<int>(out.stars.size());
+    for (const Constellation& c : constellations.list) out.constellations.push_back(c.record);
+    AddDeepSky(sources, out);
+    out.levels = StarLevels();
+    out.config.push_back(DefaultConfig());
     return out;
 }
 

@@ -1,5 +1,5 @@
-// engine::RenderDevice on OpenGL ES 3.0 (the subset WebGL 2 also has). Needs a current GL ES 3
-// context (see SdlGraphics.h). Frames are drawn into an offscreen framebuffer of the drawable's size
+// engine::RenderDevice on OpenGL ES 3.0 (the subset WebGL 2 also has). Needs a current GL ES 3 or
+// WebGL 2 context, made by the platform that owns the window (SdlGraphics on the desktop). Frames are drawn into an offscreen framebuffer of the drawable's size
 // and copied to the window at EndFrame, so ReadPixels always sees the last whole frame, with or
 // without a window.
 #pragma once

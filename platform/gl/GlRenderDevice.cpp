@@ -1,4 +1,4 @@
-#include "platform/sdl/GlRenderDevice.h"
+#include "platform/gl/GlRenderDevice.h"
 
 #include <GLES3/gl3.h>
 
