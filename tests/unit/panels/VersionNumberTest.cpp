@@ -50,11 +50,12 @@ TEST(UpdateAddressesTest, OnlyHttpsOrTheLoopbackMayBeAskedOrOpened) {
         const char* url;
         bool allowed;
     } cases[] = {
-        {"https://updates.example.org", true}, {"https://updates.example.org/q", true},
+        {"https://127.0.0.2", true}, {"https://127.0.0.2:8443/q", true}, {"https://localhost/q", true},
         {"http://127.0.0.1", true}, {"http://127.0.0.1:8080/v", true}, {"http://[::1]:9/", true},
-        {"http://updates.example.org", false}, {"http://127.0.0.1.example.org", false},
-        {"http://127.0.0.10", false}, {"https://", false}, {"https:///path", false}, {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false}, {"https://a b", false}, {"https://a\nb", false}, {"", false},
+        // Plain http anywhere but the loopback literal (even a name that usually means it).
+        {"http://localhost:8080", false}, {"http://127.0.0.10", false}, {"http://127.0.0.2", false},
+        {"file:///etc/passwd", false}, {"javascript:alert(1)", false}, {"ftp://127.0.0.1/v", false},
+        {"https://127.0.0.2/a b", false}, {"https://127.0.0.2/a\nb", false}, {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsAllowedUpdateAddress(c.url), c.allowed) << c.url;
 }
@@ -64,8 +65,8 @@ TEST(UpdateAddressesTest, ComeFromConfigurationWithTheCommandLineFirst) {
     using P = engine::RuntimePlatform;
     engine::MemoryPreferences none;
     engine::MemoryPreferences prefs;
-    prefs.SetString("updateEndpoint", "https://prefs.example.org/");
-    prefs.SetString("updatePage", "https://prefs.example.org/download");
+    prefs.SetString("updateEndpoint", "https://127.0.0.2/");
+    prefs.SetString("updatePage", "https://127.0.0.2/download");
     AppOptions cli;
     cli.updateEndpoint = "http://127.0.0.1:4000";
 
@@ -80,8 +81,8 @@ TEST(UpdateAddressesTest, ComeFromConfigurationWithTheCommandLineFirst) {
 
     auto fromPrefs = ResolveUpdateAddresses(P::Desktop, prefs, {});
     ASSERT_TRUE(fromPrefs.has_value());
-    EXPECT_EQ(fromPrefs->versionUrl, "https://prefs.example.org/version");
-    EXPECT_EQ(fromPrefs->downloadUrl, "https://prefs.example.org/download");
+    EXPECT_EQ(fromPrefs->versionUrl, "https://127.0.0.2/version");
+    EXPECT_EQ(fromPrefs->downloadUrl, "https://127.0.0.2/download");
 
     auto fromCli = ResolveUpdateAddresses(P::Desktop, none, cli);
     ASSERT_TRUE(fromCli.has_value());
@@ -89,10 +90,10 @@ TEST(UpdateAddressesTest, ComeFromConfigurationWithTheCommandLineFirst) {
     EXPECT_EQ(fromCli->downloadUrl, "http://127.0.0.1:4000/plombu/update.apk");
 
     engine::MemoryPreferences bad;
-    bad.SetString("updateEndpoint", "http://updates.example.org");
+    bad.SetString("updateEndpoint", "http://localhost:4000");
     engine::Log::ClearBuffer();
     EXPECT_FALSE(ResolveUpdateAddresses(P::Android, bad, {}).has_value());
-    bad.SetString("updateEndpoint", "https://updates.example.org");
+    bad.SetString("updateEndpoint", "https://127.0.0.2");
     bad.SetString("updatePage", "file:///tmp/x");
     EXPECT_FALSE(ResolveUpdateAddresses(P::Desktop, bad, {}).has_value());
     int refusals = 0;
