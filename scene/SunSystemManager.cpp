@@ -1,5 +1,6 @@
 #include "scene/SunSystemManager.h"
 
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "engine/app/Engine.h"
@@ -30,12 +31,7 @@ void SunSystemManager::Start() {
 }
 
 engine::Vec3 SunSystemManager::ComputeAltAz(PlanetName name, const engine::DateTime& utc, PlanetPosData& data) {
-    if (name == PlanetName::MOON) {
-        return CelestialCoordinates::CalculateHorizontalCoordinatesMoon(UtilsAstro::m_Longitude,
-                                                                        UtilsAstro::m_Latitude, utc, data);
-    }
-    return CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude,
-                                                                       name, utc, data);
+    return SkyModel::Body(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, name, utc, data);
 }
 
 void SunSystemManager::InstantiatePlanet(PlanetName name) {
