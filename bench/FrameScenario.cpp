@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "apps/quorvia/StartScene.h"
-#include "core/startup/AppEntry.h"
+#include "startup/AppEntry.h"
 #include "engine/app/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quat.h"

@@ -9,6 +9,7 @@
 
 #include "apps/quorvia/DemoLayout.h"
 #include "apps/quorvia/StartScene.h"
+#include "core/AppOptions.h"
 #include "engine/app/Engine.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -32,7 +33,11 @@ void PrintUsage(std::ostream& out) {
            "  --script FILE    the JSON-lines script to run (see docs/automation.md)\n"
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
            "  --offscreen      render without showing a window (screenshots in scripts)\n"
-           "  --demo           show the interface demo instead of the planetarium\n";
+           "  --demo           show the interface demo instead of the planetarium\n"
+           "  --update-endpoint URL  check this version service for a newer release (https, or\n"
+           "                   http://127.0.0.1 for tests); the desktop checks nothing without one\n"
+           "  --update-page URL      the download page the update prompt opens\n"
+           "  --developer      show the test panel's developer widgets\n";
 }
 
 // False (after a message) on a bad command line.
@@ -57,6 +62,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.script)) return false;
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
+        } else if (a == "--update-endpoint") {
+            if (!value(AppOptions::Current().updateEndpoint)) return false;
+        } else if (a == "--update-page") {
+            if (!value(AppOptions::Current().updatePage)) return false;
+        } else if (a == "--developer") {
+            AppOptions::Current().developer = true;
         } else if (a == "--help" || a == "-h") {
             PrintUsage(std::cout);
             std::exit(0);

@@ -2,12 +2,25 @@
 
 #include <stb/stb_image_write.h>
 
-#include <cstdio>
 #include <string>
 
+#include "engine/io/AtomicWrite.h"
 #include "engine/log/Log.h"
 
 namespace engine {
+
+bool EncodePng(int width, int height, std::span<const std::uint8_t> rgba, std::string& png) {
+    png.clear();
+    if (width < 1 || height < 1 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return false;
+    }
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    return stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) != 0;
+}
 
 bool WritePng(const std::string& path, int width, int height, std::span<const std::uint8_t> rgba) {
     if (width < 1 || height < 1 ||
@@ -21,15 +34,14 @@ bool WritePng(const std::string& path, int width, int height, std::span<const st
         Log::Error("render", "screenshot needs a file path; nothing written");
         return false;
     }
-    const std::string temp = path + ".part";
-    if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
-        std::remove(temp.c_str());
-        Log::Error("render", "cannot write " + path + " (is the folder there and writable?)");
+    std::string png;
+    if (!EncodePng(width, height, rgba, png)) {
+        Log::Error("render", "cannot encode the screenshot for " + path);
         return false;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        Log::Error("render", "cannot move the screenshot into place at " + path);
+    std::string why;
+    if (!WriteFileAtomically(path, png, why)) {
+        Log::Error("render", why);
         return false;
     }
     return true;

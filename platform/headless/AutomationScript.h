@@ -2,8 +2,12 @@
 // The command set and the dump format are documented in docs/automation.md.
 //
 // A script is checked whole before anything runs: a line that is not a JSON object, names an unknown
-// command or lacks a field of the right type stops the run with "line N: ..." and a non-zero result,
-// and no command of the script runs. Blank lines and lines starting with '#' or "//" are skipped.
+// command, or has a field of the wrong type or outside its documented range stops the run with
+// "line N: ..." and a non-zero result, and no command of the script runs. Blank lines and lines
+// starting with '#' or "//" are skipped.
+//
+// The commands are one table (AutomationCommands.cpp): each entry is a name, the check of a line's
+// fields and what the command does, so a new command is one entry there and one row in the docs.
 //
 // Commands run in order. Settings (dt, clock, platform, screen, sensors, location, permission, prefs,
 // http) apply at once; input (touch, key, text, scroll, mouse) is queued for the next frame; gestures
@@ -21,6 +25,7 @@
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/Vec2.h"
@@ -30,6 +35,7 @@ namespace engine {
 class Engine;
 class HeadlessPlatform;
 class Input;
+class ScriptFields;
 
 class AutomationScript {
 public:
@@ -59,11 +65,26 @@ public:
 
     const std::string& Error() const { return m_error; }
 
+    // One command of the script language.
+    struct CommandSpec {
+        std::string_view name;
+        // Checks a line's fields before the run; false with fields.Why() when one is missing, of the
+        // wrong type or out of range.
+        bool (*check)(ScriptFields& fields);
+        // Carries the checked line out; false with `why` when it cannot be.
+        bool (*apply)(AutomationScript& script, const nlohmann::json& line, std::string& why);
+    };
+    // Every command, in the order the docs list them.
+    static const std::vector<CommandSpec>& Commands();
+
 private:
     using Event = std::function<void(Input&)>;
 
-    bool Check(const nlohmann::json& cmd, std::string& why) const;
+    static const CommandSpec* FindCommand(std::string_view name);
+    bool Check(const nlohmann::json& line, std::string& why) const;
     bool Apply(const Command& c);
+    // Whether gestures are also touches (Android and iOS report a finger both ways).
+    bool Mobile() const;
     void Schedule(std::size_t framesFromNow, Event event);
     float ToEngineY(double scriptY) const;
     // The engine point (pixels, bottom-left origin) at the centre of the widget a dump section lists

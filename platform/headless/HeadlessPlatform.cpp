@@ -8,8 +8,8 @@ namespace engine {
 
 // HeadlessWebClient ---------------------------------------------------------------------------------
 
-std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, double timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>(url, limits);
     m_requested.push_back(url);
     auto it = m_stubs.find(url);
     if (it != m_stubs.end()) {
@@ -31,7 +31,8 @@ void HeadlessWebClient::Poll() {
         const double waited = now - it->startSeconds;
         const double timeout = it->request->TimeoutSeconds();
         const bool answered = !it->stubbed || waited >= it->stub.delaySeconds;
-        const bool timedOut = timeout > 0 && waited >= timeout && it->stubbed && it->stub.delaySeconds > timeout;
+        const bool timedOut =
+            timeout > 0 && waited >= timeout && it->stubbed && it->stub.delaySeconds > timeout;
         if (answered || timedOut) {
             it->timedOut = timedOut;
             due.push_back(std::move(*it));
@@ -48,7 +49,8 @@ void HeadlessWebClient::Poll() {
         } else if (p.stub.status <= 0) {
             p.request->Fail(0, "connection failed");
         } else {
-            p.request->Complete(p.stub.status, std::vector<std::uint8_t>(p.stub.body.begin(), p.stub.body.end()));
+            p.request->Complete(p.stub.status,
+                                std::vector<std::uint8_t>(p.stub.body.begin(), p.stub.body.end()));
         }
     }
 }
@@ -93,14 +95,25 @@ void HeadlessPlatform::Poll(Input& input) {
     auto queued = std::move(m_queued);
     m_queued.clear();
     for (auto& event : queued) event(input);
+    if (m_sensors.GyroEnabled()) {
+        if (m_streamAttitude) m_sensors.SetAttitude(m_sensors.Attitude());
+        if (m_streamRawMotion) m_sensors.SetRotationRateUnbiased(m_sensors.RotationRateUnbiased());
+    }
     m_web.Poll();
+}
+
+void HeadlessPlatform::StreamAttitude(const Quat& q) {
+    m_sensors.SetAttitude(q);
+    m_streamAttitude = true;
 }
 
 std::unique_ptr<AudioSource> HeadlessPlatform::CreateAudioSource(const std::string& clipPath) {
     return std::make_unique<TrackedAudioSource>(clipPath, m_audio);
 }
 
-std::vector<RecordingAudioSource*> HeadlessPlatform::AudioSources() const { return *m_audio; }
+std::vector<RecordingAudioSource*> HeadlessPlatform::AudioSources() const {
+    return *m_audio;
+}
 
 void HeadlessPlatform::SetDeltaTime(double seconds) {
     if (!(seconds > 0)) {

@@ -1,7 +1,7 @@
 // The app driven from outside, as other tools drive it: `quorvia --headless --script FILE`.
-#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -36,8 +36,8 @@ class AppScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("quorvia-it-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(::getpid()));
+              ("quorvia-it-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "-" + std::to_string(::getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -56,7 +56,8 @@ TEST_F(AppScriptTest, AScriptRunsFramesAndWritesADumpOfTheStartScene) {
 {"cmd":"clock","utc":"2025-03-01T12:00:00Z"}
 {"cmd":"frames","n":30}
 {"cmd":"drag","from":[540,960],"to":[640,960],"frames":5}
-{"cmd":"dump","path":")" + dump.string() + R"(","nodes":"CameraRoot/**"}
+{"cmd":"dump","path":")" + dump.string() +
+                                    R"(","nodes":"CameraRoot/**"}
 )");
     const Result r = RunApp("--headless --script \"" + script + "\"");
     ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -89,6 +90,9 @@ TEST_F(AppScriptTest, BadCommandLinesAreRefusedWithAMessage) {
         {"--headless --script", 2, "--script needs a value"},
         {"--frobnicate", 2, "unknown option --frobnicate"},
         {"--headless --script \"" + (dir / "none.jsonl").string() + "\"", 3, "cannot read the script"},
+        // A folder used to read as an empty script: exit 0 having run nothing.
+        {"--headless --script \"" + dir.string() + "\"", 2,
+         "is a folder; --script needs a JSON-lines script file"},
     };
     for (const auto& c : cases) {
         const Result r = RunApp(c.args);
@@ -97,8 +101,32 @@ TEST_F(AppScriptTest, BadCommandLinesAreRefusedWithAMessage) {
     }
 }
 
+// A dump used to be written to "<path>.tmp" and renamed over whatever stood at the path: a link
+// became a file, and two runs writing one path shared the temporary name.
+TEST_F(AppScriptTest, ADumpOverALinkOrAFolderStopsTheRunWithExit3AndLeavesItAsItWas) {
+    const fs::path real = dir / "real.json";
+    std::ofstream(real) << "keep";
+    fs::create_symlink(real, dir / "link.json");
+    fs::create_directory(dir / "folder.json");
+    for (const std::string name : {"link.json", "folder.json"}) {
+        SCOPED_TRACE(name);
+        const auto script = WriteScript("{\"cmd\":\"frames\",\"n\":1}\n{\"cmd\":\"dump\",\"path\":\"" +
+                                        (dir / name).string() + "\"}\n");
+        const Result r = RunApp("--headless --script \"" + script + "\"");
+        EXPECT_EQ(r.exitCode, 3) << r.output;
+        EXPECT_NE(r.output.find("line 2: dump: cannot write " + (dir / name).string() + ": it is a"),
+                  std::string::npos)
+            << r.output;
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    std::ifstream in(real);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+    EXPECT_TRUE(fs::is_directory(dir / "folder.json"));
+}
+
 TEST_F(AppScriptTest, TheExampleScriptRuns) {
-    const Result r = RunApp("--headless --script \"" + std::string(QUORVIA_SOURCE_DIR) + "/apps/quorvia/example.jsonl\"");
+    const Result r =
+        RunApp("--headless --script \"" + std::string(QUORVIA_SOURCE_DIR) + "/apps/quorvia/example.jsonl\"");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("\"frame\""), std::string::npos) << "the example ends with a dump to stdout";
 }

@@ -1,6 +1,6 @@
 // The automation driver in-process: checking scripts, what commands do, the dump.
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,9 +99,78 @@ TEST_F(AutomationScriptTest, AMalformedLineStopsTheRunWithItsLineNumberBeforeAny
     }
 }
 
+// Each field is checked for its type and its documented range before the run. A non-text "action"
+// used to abort the driver (an uncaught type error, exit 134); numbers beyond a field's integer range
+// were accepted and wrapped or truncated (frames 4294967297 ran 1 frame, a drag of 2147483647 frames
+// tried to queue that many, seconds 1e300 overflowed the frame count).
+TEST_F(AutomationScriptTest, EveryFieldIsTypeAndRangeCheckedBeforeTheRun) {
+    struct Case {
+        std::string line;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"cmd":"key","key":"A","action":5})", "key: \"action\" must be one of press, down, up"},
+        {R"({"cmd":"mouse","x":1,"y":1,"action":true})", "mouse: \"action\" must be one of move, down, up"},
+        {R"({"cmd":"mouse","x":1,"y":1,"button":3})", "mouse: \"button\" must be one of left"},
+        {R"({"cmd":"key","key":7})", "key: needs \"key\", text"},
+        {R"({"cmd":"frames","n":4294967297})", "frames: needs \"n\", an integer in 0..10000000"},
+        {R"({"cmd":"frames","n":18446744073709551615})", "frames: needs \"n\""},
+        {R"({"cmd":"seconds","s":1e300})", "seconds: needs \"s\", a number in 0..86400"},
+        {R"({"cmd":"dt","s":1e30})", "dt: needs \"s\", a number in 0.0001..10"},
+        {R"({"cmd":"dt","s":0})", "dt: needs \"s\""},
+        {R"({"cmd":"drag","from":[1,2],"to":[3,4],"frames":2147483647})",
+         "drag: \"frames\" must be an integer in 1..10000"},
+        {R"({"cmd":"drag","from":[1e300,2],"to":[3,4]})",
+         "drag: needs \"from\", 2 numbers in -100000..100000"},
+        {R"({"cmd":"pinch","center":[1,2],"from":10,"to":20,"frames":0})",
+         "pinch: \"frames\" must be an integer in 1..10000"},
+        {R"({"cmd":"screen","w":1080,"h":3000000000})", "screen: needs \"h\", an integer in 1..16384"},
+        {R"({"cmd":"touch","id":2147483648,"phase":"began","x":1,"y":1})",
+         "touch: needs \"id\", an integer in 0..31"},
+        {R"({"cmd":"tap","x":"10","y":20})", "tap: needs \"x\", a number"},
+        {R"({"cmd":"scroll","dy":1e9})", "scroll: needs \"dy\""},
+        {R"({"cmd":"scroll","dy":1,"x":5})", "scroll: \"x\" and \"y\" come together"},
+        {R"({"cmd":"attitude","q":[0,0,0,"1"]})", "attitude: needs \"q\", 4 numbers in -1..1"},
+        {R"({"cmd":"imu","accel":[0,0,1e20]})", "imu: \"accel\" must be 3 numbers"},
+        {R"({"cmd":"location","status":"running","lat":91,"lon":0})",
+         "location: \"lat\" must be a number in -90..90"},
+        {R"({"cmd":"location","status":"running","lat":10})", "location: \"lat\" and \"lon\" come together"},
+        {R"({"cmd":"prefs","set":{"n":4294967296}})", "prefs: value of \"n\" is not an int (32 bits)"},
+        {R"({"cmd":"prefs","set":{"f":1e300}})", "prefs: value of \"f\""},
+        {R"({"cmd":"http","url":"http://127.0.0.1/","status":1e3})", "http: \"status\" must be an integer"},
+        {R"({"cmd":"http","url":"http://127.0.0.1/","delay_ms":-1})",
+         "http: \"delay_ms\" must be a number in 0..3600000"},
+        {R"({"cmd":"permission","granted":1})", "permission: needs \"granted\", true or false"},
+        {R"({"cmd":"dump","path":3})", "dump: \"path\" must be text"},
+        {R"({"cmd":"screenshot","path":""})", "screenshot: needs \"path\", text (not empty)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Run("{\"cmd\":\"frames\",\"n\":1}\n" + c.line), AutomationScript::kMalformed);
+        EXPECT_EQ(script->Error().rfind("line 2: " + c.error, 0), 0u) << script->Error();
+        EXPECT_EQ(Time::FrameCount(), 0) << "a bad script runs no command";
+    }
+}
+
+TEST_F(AutomationScriptTest, ValuesAtTheEdgesOfTheirRangesRun) {
+    ASSERT_EQ(Run(R"({"cmd":"dt","s":10}
+{"cmd":"seconds","s":20}
+{"cmd":"touch","id":31,"phase":"began","x":-100000,"y":100000}
+{"cmd":"location","status":"running","lat":-90,"lon":180}
+{"cmd":"prefs","set":{"big":2147483647,"small":-2147483648,"far":3.3e38}}
+{"cmd":"drag","from":[0,0],"to":[1,1],"frames":1})"),
+              0)
+        << script->Error();
+    EXPECT_EQ(Time::FrameCount(), 2 + 3);
+    EXPECT_EQ(platform.Prefs().GetInt("big"), 2147483647);
+    EXPECT_EQ(platform.Prefs().GetInt("small"), -2147483648);
+}
+
 TEST_F(AutomationScriptTest, PrefsSetBeforeTheFirstFrameAreWhatStartUpSees) {
     ASSERT_EQ(Run(R"({"cmd":"prefs","set":{"latitude":-33.87}}
-{"cmd":"frames","n":2})"), 0) << script->Error();
+{"cmd":"frames","n":2})"),
+              0)
+        << script->Error();
     EXPECT_FLOAT_EQ(startLatitude, -33.87f);
     EXPECT_EQ(Time::FrameCount(), 2);
 }
@@ -110,7 +179,9 @@ TEST_F(AutomationScriptTest, ATapIsATouchAndTheLeftButtonAtTheFlippedPointForTwo
     ASSERT_EQ(Run(R"({"cmd":"platform","name":"Android"}
 {"cmd":"screen","w":1080,"h":1920}
 {"cmd":"frames","n":1}
-{"cmd":"tap","x":100,"y":300})"), 0) << script->Error();
+{"cmd":"tap","x":100,"y":300})"),
+              0)
+        << script->Error();
     ASSERT_EQ(probe->samples.size(), 3u);
     const auto& down = probe->samples[1];
     EXPECT_EQ(down.touches, 1);
@@ -126,7 +197,9 @@ TEST_F(AutomationScriptTest, ATapIsATouchAndTheLeftButtonAtTheFlippedPointForTwo
 TEST_F(AutomationScriptTest, ADragMovesFromStartToEndOverItsFrames) {
     ASSERT_EQ(Run(R"({"cmd":"platform","name":"iOS"}
 {"cmd":"screen","w":1000,"h":1000}
-{"cmd":"drag","from":[100,100],"to":[300,500],"frames":4})"), 0) << script->Error();
+{"cmd":"drag","from":[100,100],"to":[300,500],"frames":4})"),
+              0)
+        << script->Error();
     ASSERT_EQ(probe->samples.size(), 6u);
     EXPECT_EQ(probe->samples[0].phase0, TouchPhase::Began);
     EXPECT_FLOAT_EQ(probe->samples[2].touch0.x, 200);
@@ -147,7 +220,8 @@ TEST_F(AutomationScriptTest, KeysAndTextArriveInTheNextFrame) {
     ASSERT_EQ(Run(R"({"cmd":"frames","n":1}
 {"cmd":"key","key":"Escape"}
 {"cmd":"text","text":"天狼"}
-{"cmd":"frames","n":2})"), 0);
+{"cmd":"frames","n":2})"),
+              0);
     ASSERT_EQ(probe->samples.size(), 3u);
     EXPECT_FALSE(probe->samples[0].escapeDown);
     EXPECT_TRUE(probe->samples[1].escapeDown);
@@ -164,7 +238,9 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
 {"cmd":"location","status":"running","lat":-33.87,"lon":151.21}
 {"cmd":"permission","granted":false}
 {"cmd":"http","url":"http://127.0.0.1/version","status":200,"body":"1.2","delay_ms":100}
-{"cmd":"seconds","s":1.2})"), 0) << script->Error();
+{"cmd":"seconds","s":1.2})"),
+              0)
+        << script->Error();
     EXPECT_EQ(Time::FrameCount(), 3) << "1.2 s at 0.5 s a frame takes three frames";
     EXPECT_EQ(platform.Clock().UtcNow().ToIso8601(), "2025-03-01T12:00:01.500Z");
     EXPECT_FLOAT_EQ(platform.GetSensors().Attitude().y, 0.7071068f);
@@ -178,15 +254,41 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
     EXPECT_EQ(req->Text(), "1.2");
 }
 
+TEST_F(AutomationScriptTest, MotionSensorsKeepReportingWhileEnabledUntilStopped) {
+    // A phone's sensors send readings in every frame, not only when the pose changes.
+    platform.GetSensors().SetGyroEnabled(true);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","q":[0,0,0,1]}
+{"cmd":"imu","gyro":[0,0,0.5]}
+{"cmd":"frames","n":3})"), 0) << script->Error();
+    const Sensors& s = platform.GetSensors();
+    EXPECT_EQ(s.AttitudeReadings(), 4) << "the command's reading and one a frame";
+    EXPECT_EQ(s.RotationRateReadings(), 4);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","stop":true}
+{"cmd":"imu","stop":true}
+{"cmd":"frames","n":3})"), 0) << script->Error();
+    EXPECT_EQ(s.AttitudeReadings(), 4) << "a stopped sensor is silent";
+    EXPECT_EQ(s.RotationRateReadings(), 4);
+    EXPECT_FLOAT_EQ(s.RotationRateUnbiased().z, 0.5f) << "its last value stays readable";
+    platform.GetSensors().SetGyroEnabled(false);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","q":[0,0,0,1]}
+{"cmd":"frames","n":3})"), 0);
+    EXPECT_EQ(s.AttitudeReadings(), 5) << "a disabled gyroscope reports nothing";
+    EXPECT_EQ(Run(R"({"cmd":"attitude","stop":false})"), AutomationScript::kMalformed);
+}
+
 TEST_F(AutomationScriptTest, TheDumpHoldsFrameClockCameraMatchingNodesLogAndSections) {
     AutomationDump::AddSection("app", [] { return json{{"loadReady", true}}; });
     AutomationDump::AddSection("broken", []() -> json { throw std::runtime_error("not yet"); });
-    const auto path = std::filesystem::temp_directory_path() / ("quorvia-dump-test-" + std::to_string(::getpid()) + ".json");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("quorvia-dump-test-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(path);
     ASSERT_EQ(Run(R"({"cmd":"clock","utc":"2025-03-01T12:00:00Z"}
 {"cmd":"dt","s":0.5}
 {"cmd":"frames","n":2}
-{"cmd":"dump","path":")" + path.string() + R"(","nodes":"Planets/*"})"), 0) << script->Error();
+{"cmd":"dump","path":")" +
+                  path.string() + R"(","nodes":"Planets/*"})"),
+              0)
+        << script->Error();
     AutomationDump::RemoveSection("app");
     AutomationDump::RemoveSection("broken");
 
@@ -223,14 +325,20 @@ TEST(MatchNodePathTest, SegmentsStarsAndDoubleStars) {
         bool match;
     };
     const Case cases[] = {
-        {"Planets/*", "Planets/Sun", true},         {"Planets/*", "Planets", false},
-        {"Planets/*", "Planets/Sun/Ring", false},   {"Planets/**", "Planets", true},
-        {"Planets/**", "Planets/Sun/Ring", true},   {"*", "Stars", true},
-        {"Stars/Con*", "Stars/ConstellationParent", true}, {"S?ars", "Stars", true},
-        {"**/Ring", "Planets/Sun/Ring", true},      {"Planets", "PlanetsX", false},
+        {"Planets/*", "Planets/Sun", true},
+        {"Planets/*", "Planets", false},
+        {"Planets/*", "Planets/Sun/Ring", false},
+        {"Planets/**", "Planets", true},
+        {"Planets/**", "Planets/Sun/Ring", true},
+        {"*", "Stars", true},
+        {"Stars/Con*", "Stars/ConstellationParent", true},
+        {"S?ars", "Stars", true},
+        {"**/Ring", "Planets/Sun/Ring", true},
+        {"Planets", "PlanetsX", false},
         {"", "Planets", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(MatchNodePath(c.filter, c.path), c.match) << c.filter << " ~ " << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchNodePath(c.filter, c.path), c.match) << c.filter << " ~ " << c.path;
 }
 
 }  // namespace
