@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "data/DataTableManager.h"
 #include "engine/tasks/CompletionSignal.h"
 #include "engine/tasks/Task.h"

@@ -40,6 +40,9 @@ void StarManager::Start() {
     UtilsAstro::MainUpdate.push_back([this] { SetTimeUpdate(); });
     InitStarLevel();
     SetupStars();
+    // The sky root takes the clock's rotation at once: in the accurate model it is not the identity
+    // even at start-up (the stars are placed by the star formula and turned to their places of date).
+    SetTimeUpdate();
     if (engine::Camera* cam = engine::Camera::Main(engine->GetScene())) ResizeStars(cam->FieldOfView());
 }
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
 #include "view/SkySelection.h"

@@ -18,7 +18,7 @@
 
 #include <functional>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/device/RuntimePlatform.h"
 #include "engine/math/Quat.h"
 

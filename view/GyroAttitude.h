@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "view/MadgwickAHRS.h"

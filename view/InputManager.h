@@ -20,7 +20,7 @@
 
 #include <functional>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/device/RuntimePlatform.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"

@@ -3,7 +3,7 @@
 // activity ("goHome", "getFocus", "openEE").
 #pragma once
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/tasks/Task.h"
 
 class ClientMain : public Singleton<ClientMain> {

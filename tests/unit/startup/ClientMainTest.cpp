@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/startup/AppEntry.h"
-#include "core/startup/ClientMain.h"
+#include "startup/AppEntry.h"
+#include "startup/ClientMain.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"

@@ -1,4 +1,4 @@
-#include "core/startup/SystemManager.h"
+#include "startup/SystemManager.h"
 
 #include "astro/UtilsAstro.h"
 

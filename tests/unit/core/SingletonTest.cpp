@@ -1,4 +1,4 @@
-// The singleton base that the managers derive from (core/startup/Singleton.h).
+// The singleton base that the managers derive from (core/Singleton.h).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 
 namespace {
 

@@ -1,14 +1,16 @@
-#include "core/startup/AppEntry.h"
+#include "startup/AppEntry.h"
 
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "core/AppSession.h"
 #include "core/DlgLoading.h"
 #include "core/UGUIHover.h"
 #include "core/UIEventListener.h"
-#include "core/startup/ClientMain.h"
+#include "startup/ClientMain.h"
+#include "startup/PanelWiring.h"
 #include "data/DataManager.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
@@ -52,6 +54,8 @@ void AppEntry::Configure(const nlohmann::json& properties, engine::AssetContext&
 
 void AppEntry::Awake() {
     Instance = this;
+    AppSession::Open();
+    WirePanels();
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) {
         engine::Log::Error("startup", "AppEntry needs a running engine; the app does not start");
@@ -60,6 +64,7 @@ void AppEntry::Awake() {
     engine::Scene& scene = engine->GetScene();
     if (engine::Node* n = FindScenePath(scene, m_uiRootPath)) UIRoot = n->Handle();
     if (engine::Node* n = FindScenePath(scene, m_uiCameraPath)) UICamera = n->Handle();
+    AppSession::SetUIRoot(UIRoot);
     if (!UIRoot) engine::Log::Error("startup", "the scene has no interface root \"" + m_uiRootPath + "\"");
     if (UICamera && !m_audioClip.empty()) {
         m_audio = engine->GetPlatform().CreateAudioSource(m_audioClip);
@@ -148,7 +153,9 @@ void AppEntry::getFocus(const std::string& /*focus*/) {
 }
 
 void AppEntry::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (Instance != this) return;
+    Instance = nullptr;
+    AppSession::Close();
 }
 
 void RegisterStartupComponents(engine::ComponentRegistry& registry) {

@@ -1,7 +1,7 @@
 // The configuration step of the start-up; it has nothing to set in this app.
 #pragma once
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 
 class ConfigSetting : public Singleton<ConfigSetting> {
 public:

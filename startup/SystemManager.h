@@ -1,7 +1,7 @@
 // The system manager: its start initialises the observer and the sky clock.
 #pragma once
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 
 class SystemManager : public Singleton<SystemManager> {
 public:

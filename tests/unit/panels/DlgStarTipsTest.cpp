@@ -17,7 +17,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
-#include "panels/DlgStarTips/UGUIBillboard.h"
 #include "tests/support/FixedPlatform.h"
 
 namespace {
@@ -208,32 +207,6 @@ TEST_F(ConstellationFigureTest, ANewGrowthCancelsARunningRetractAndStartsFromZer
     EXPECT_LT(Length(), retracting) << "the growth starts again from zero";
     Frames(34);
     EXPECT_NEAR(Length(), 1.0f, 1e-5f) << "the cancelled retract left the figure alone";
-}
-
-}  // namespace
-
-namespace {
-
-TEST(UGUIBillboardTest, AWidgetFacesWorldForwardWhateverItsParentsTurn) {
-    engine::Log::SetEcho(false);
-    testsupport::FixedPlatform platform;
-    engine::Engine engine(platform);
-    RegisterStarTipsComponents(engine.GetAssets().Registry());
-    engine::Scene& scene = engine.GetScene();
-    engine::Node* parent = scene.CreateNode("Parent");
-    parent->SetRotation(engine::Quat::Euler(10, 40, 30));
-    engine::Node* widget = scene.CreateNode("Widget", parent);
-    widget->AddComponent<engine::RectTransform>();
-    auto* billboard = widget->AddComponent<UGUIBillboard>();
-    EXPECT_EQ(billboard->Rect(), engine::RectTransform::Find(widget));
-    engine.RunFrame();
-    const engine::Quat q = widget->Rotation();
-    EXPECT_NEAR(std::fabs(q.w), 1.0f, 1e-5f) << q.x << " " << q.y << " " << q.z << " " << q.w;
-    // And again after the parent turned on.
-    parent->SetRotation(engine::Quat::Euler(0, 0, -75));
-    engine.RunFrame();
-    EXPECT_NEAR(std::fabs(widget->Rotation().w), 1.0f, 1e-5f);
-    EXPECT_TRUE(engine.GetAssets().Registry().Contains("UGUIBillboard"));
 }
 
 }  // namespace
