@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "astro/UtilsAstro.h"
-#include "core/startup/AppEntry.h"
+#include "core/AppSession.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/device/LocationService.h"
@@ -76,7 +76,7 @@ void AutoPositionManager::RequestFineLocation() {
 engine::Task<void> AutoPositionManager::SetData() {
     while (true) {
         co_await engine::NextFrame(engine::FrameTiming::Update);
-        if (AppEntry::Instance == nullptr) co_return;
+        if (!AppSession::Running()) co_return;
         engine::LocationService* service = Service();
         if (service && Poll(*service)) co_return;
     }

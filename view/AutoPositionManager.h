@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/tasks/Task.h"
 
 namespace engine {
