@@ -10,6 +10,7 @@
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
 #include "engine/device/HostActivity.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/ui/Graphic.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "view/AutoPositionManager.h"
@@ -34,10 +35,14 @@ nlohmann::json DescribeAppState() {
     app["Global.LoadReady"] = Global::LoadReady;
     app["Global.StarInfoMode"] = Global::StarInfoMode;
     app["timeScale"] = engine::Time::TimeScale();
-    // The host activity's calls, when the platform records them (the headless one does).
+    // The host activity's calls and the addresses opened, when the platform records them (the
+    // headless one does).
     if (engine::Engine* engine = engine::Engine::Current()) {
         if (auto* host = dynamic_cast<engine::RecordingHostActivity*>(&engine->GetPlatform().Host())) {
             app["hostCalls"] = host->Calls();
+        }
+        if (auto* urls = dynamic_cast<engine::RecordingUrlOpener*>(&engine->GetPlatform().Urls())) {
+            app["urlsOpened"] = urls->Opened();
         }
     }
     if (ClientMain::HasInstance()) {

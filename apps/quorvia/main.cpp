@@ -12,6 +12,7 @@
 
 #include "apps/quorvia/DemoLayout.h"
 #include "apps/quorvia/StartScene.h"
+#include "core/AppOptions.h"
 #include "engine/app/Engine.h"
 #include "platform/desktop/DesktopLocationService.h"
 #include "platform/headless/AutomationScript.h"
@@ -41,6 +42,10 @@ void PrintUsage(std::ostream& out) {
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
            "  --offscreen      render without showing a window (screenshots in scripts)\n"
            "  --demo           show the interface demo instead of the planetarium\n"
+           "  --update-endpoint URL  check this version service for a newer release (https, or\n"
+           "                   http://127.0.0.1 for tests); the desktop checks nothing without one\n"
+           "  --update-page URL      the download page the update prompt opens\n"
+           "  --developer      show the test panel's developer widgets\n"
            "  --lat L --lon L  the observer's place in degrees (latitude -90..90, north positive;\n"
            "                   longitude -180..180 or 0..360, east positive), kept for later starts\n";
 }
@@ -101,6 +106,12 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.lat)) return false;
         } else if (a == "--lon") {
             if (!value(o.lon)) return false;
+        } else if (a == "--update-endpoint") {
+            if (!value(AppOptions::Current().updateEndpoint)) return false;
+        } else if (a == "--update-page") {
+            if (!value(AppOptions::Current().updatePage)) return false;
+        } else if (a == "--developer") {
+            AppOptions::Current().developer = true;
         } else if (a == "--help" || a == "-h") {
             PrintUsage(std::cout);
             std::exit(0);

@@ -8,8 +8,8 @@ namespace engine {
 
 // HeadlessWebClient ---------------------------------------------------------------------------------
 
-std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, double timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>(url, limits);
     m_requested.push_back(url);
     auto it = m_stubs.find(url);
     if (it != m_stubs.end()) {
