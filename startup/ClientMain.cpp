@@ -52,7 +52,8 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 3: the standing panels, then picking joins here; the start-up is complete.
+    // Stage 3: the standing panels (picking, whose start follows them, is not built); the start-up
+    // is complete.
     UIManager::singleton().Start();
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
@@ -65,7 +66,7 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing and picking join here with the issues that build them; the compass follows pointing.
+    // Pointing and picking, whose work comes here before the compass's, are not built.
     CompassManager::singleton().Update();
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
