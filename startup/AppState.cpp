@@ -13,6 +13,7 @@
 #include "engine/device/UrlOpener.h"
 #include "engine/ui/Graphic.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "view/AutoPositionManager.h"
 
 namespace {
 
@@ -63,7 +64,23 @@ nlohmann::json DescribeAppState() {
         {"EarchQuaternion", QuatJson(UtilsAstro::EarchQuaternion)},
         {"EarthAxis", Vec3Json(UtilsAstro::EarthAxis)},
         {"m_OffsetQuaternion", QuatJson(UtilsAstro::m_OffsetQuaternion)},
+        {"moonRise", UtilsAstro::m_coordinate.rise ? UtilsAstro::m_coordinate.rise->ToIso8601() : std::string()},
+        {"moonSet", UtilsAstro::m_coordinate.set ? UtilsAstro::m_coordinate.set->ToIso8601() : std::string()},
     };
+    // Where the sky is computed for, and where that place came from.
+    app["place"] = {{"latitude", UtilsAstro::m_Latitude},
+                    {"longitude", UtilsAstro::m_Longitude},
+                    {"text", AutoPositionManager::DescribePlace(UtilsAstro::m_Latitude, UtilsAstro::m_Longitude)},
+                    {"source", AutoPositionManager::HasInstance() ? AutoPositionManager::singleton().PlaceSource() : "none"},
+                    {"DataState", AutoPositionManager::HasInstance() && AutoPositionManager::singleton().DataState}};
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        const engine::Preferences& prefs = engine->GetPlatform().Prefs();
+        auto stored = [&](const char* key) {
+            return prefs.HasKey(key) ? nlohmann::json(prefs.GetFloat(key)) : nlohmann::json(nullptr);
+        };
+        app["place"]["stored"] = {{"latitude", stored("latitude")}, {"longitude", stored("longitude")}};
+        app["place"]["service"] = std::string(engine::ToString(engine->GetPlatform().Location().Status()));
+    }
     if (DlgTimePanel::HasInstance()) {
         const DlgTimePanel& p = DlgTimePanel::singleton();
         app["timePanel"] = {

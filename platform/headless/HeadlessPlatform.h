@@ -59,6 +59,13 @@ private:
     std::vector<std::string> m_requested;
 };
 
+// A phone's location service as the driver plays it: started without the fine-location permission
+// it fails at once; otherwise it initialises and the driver reports the rest.
+class HeadlessLocationService final : public LocationService {
+public:
+    void Start() override;
+};
+
 class HeadlessPlatform final : public Platform {
 public:
     HeadlessPlatform();
@@ -133,7 +140,7 @@ private:
     RecordingUrlOpener m_urls;
     RecordingHostActivity m_host;
     Sensors m_sensors;
-    LocationService m_location;
+    HeadlessLocationService m_location;
     std::vector<std::function<void(Input&)>> m_queued;
     bool m_streamAttitude = false;
     bool m_streamRawMotion = false;
