@@ -5,6 +5,7 @@
 
 #include "astro/HorizonSearch.h"
 #include "astro/SkyModel.h"
+#include "astro/SkyPlacement.h"
 #include "core/Global.h"
 #include "engine/math/Quat.h"
 #include "engine/time/TimeZone.h"
@@ -20,13 +21,7 @@ engine::Vec2 UtilsAstro::RaDec2AltAz(float ra, float dec, engine::TimeSpan span)
     return CelestialCoordinates::CalculateHorizontalCoordinatesStar(m_Longitude, m_Latitude, ra, dec, _Time + span);
 }
 
-engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) {
-    // (0, 0, Radius) turned by -alt about x, then by az about y: the Euler rotation (-alt, az, 0).
-    const float h = alt * kDeg2RadF;
-    const float a = az * kDeg2RadF;
-    const float c = std::cos(h);
-    return {Radius * c * std::sin(a), Radius * std::sin(h), Radius * c * std::cos(a)};
-}
+engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) { return SkyPointFromAltAz(alt, az, Radius); }
 
 engine::Vec2 UtilsAstro::Position2AltAz(const engine::Vec3& position) {
     float az = std::atan2(position.x, position.z) * kRad2DegF;

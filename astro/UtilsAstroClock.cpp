@@ -101,6 +101,9 @@ void UtilsAstro::SetLatLon(float lat, float lon) {
         engine::Log::Warning("astro", "no engine is running: the observer's place is not stored");
     }
     SetEarthAxis();
+    // The Moon's rise and set are the observer's own: computed again for the new place.
+    m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, m_StartTime);
+    for (std::size_t i = 0, n = PlaceChanged.size(); i < n; ++i) PlaceChanged[i]();
 }
 
 void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }

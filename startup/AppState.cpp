@@ -10,6 +10,7 @@
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
 #include "engine/device/HostActivity.h"
+#include "engine/device/UrlOpener.h"
 #include "engine/ui/Graphic.h"
 #include "astro/UtilsSkyMap.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
@@ -18,6 +19,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/RectTransform.h"
 #include "view/ClickStar.h"
+#include "view/AutoPositionManager.h"
 
 namespace {
 
@@ -82,10 +84,14 @@ nlohmann::json DescribeAppState() {
     app["Global.LoadReady"] = Global::LoadReady;
     app["Global.StarInfoMode"] = Global::StarInfoMode;
     app["timeScale"] = engine::Time::TimeScale();
-    // The host activity's calls, when the platform records them (the headless one does).
+    // The host activity's calls and the addresses opened, when the platform records them (the
+    // headless one does).
     if (engine::Engine* engine = engine::Engine::Current()) {
         if (auto* host = dynamic_cast<engine::RecordingHostActivity*>(&engine->GetPlatform().Host())) {
             app["hostCalls"] = host->Calls();
+        }
+        if (auto* urls = dynamic_cast<engine::RecordingUrlOpener*>(&engine->GetPlatform().Urls())) {
+            app["urlsOpened"] = urls->Opened();
         }
     }
     if (ClientMain::HasInstance()) {
@@ -107,7 +113,23 @@ nlohmann::json DescribeAppState() {
         {"EarchQuaternion", QuatJson(UtilsAstro::EarchQuaternion)},
         {"EarthAxis", Vec3Json(UtilsAstro::EarthAxis)},
         {"m_OffsetQuaternion", QuatJson(UtilsAstro::m_OffsetQuaternion)},
+        {"moonRise", UtilsAstro::m_coordinate.rise ? UtilsAstro::m_coordinate.rise->ToIso8601() : std::string()},
+        {"moonSet", UtilsAstro::m_coordinate.set ? UtilsAstro::m_coordinate.set->ToIso8601() : std::string()},
     };
+    // Where the sky is computed for, and where that place came from.
+    app["place"] = {{"latitude", UtilsAstro::m_Latitude},
+                    {"longitude", UtilsAstro::m_Longitude},
+                    {"text", AutoPositionManager::DescribePlace(UtilsAstro::m_Latitude, UtilsAstro::m_Longitude)},
+                    {"source", AutoPositionManager::HasInstance() ? AutoPositionManager::singleton().PlaceSource() : "none"},
+                    {"DataState", AutoPositionManager::HasInstance() && AutoPositionManager::singleton().DataState}};
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        const engine::Preferences& prefs = engine->GetPlatform().Prefs();
+        auto stored = [&](const char* key) {
+            return prefs.HasKey(key) ? nlohmann::json(prefs.GetFloat(key)) : nlohmann::json(nullptr);
+        };
+        app["place"]["stored"] = {{"latitude", stored("latitude")}, {"longitude", stored("longitude")}};
+        app["place"]["service"] = std::string(engine::ToString(engine->GetPlatform().Location().Status()));
+    }
     if (DlgTimePanel::HasInstance()) {
         const DlgTimePanel& p = DlgTimePanel::singleton();
         app["timePanel"] = {

@@ -16,6 +16,7 @@
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 #include "scene/MeshGrid.h"
+#include "view/AutoPositionManager.h"
 #include "view/CompassManager.h"
 #include "view/InputManager.h"
 #include "view/ClickStar.h"
@@ -39,12 +40,13 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 2: constellation figures, the view-change pass, the compass sensors (location joins
-    // here with its issue), then the grids.
+    // Stage 2: constellation figures, the view-change pass, the compass sensors, the location, then
+    // the grids.
     ConstellationLine::singleton().Start();
     LookAtManager::singleton().Start();
     CompassManager::singleton().Start();
     InputManager::singleton().CompassStateSource = [] { return CompassManager::singleton().CompassState; };
+    AutoPositionManager::singleton().GetAutoPosition();
     MeshGrid::singleton().Start([] { return InputManager::singleton().GetView(); });
     DlgLoading::singleton().SetProgress(1.0f);
     m_stagesDone = 2;

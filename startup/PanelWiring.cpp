@@ -7,6 +7,7 @@
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
 #include "view/ClickStar.h"
@@ -25,9 +26,9 @@ void AddFrameUpdate(UIManager& ui) {
 }
 
 void RegisterPanels(UIManager& ui) {
-    // The standing panels, shown in this order at the end of the start-up. The update notice would
-    // come first, and the compass, search and menu panels before the layer panel; they are not
-    // built yet.
+    // The standing panels, shown in this order at the end of the start-up; the compass, search and
+    // menu panels come before the layer panel, the test and ruler panels after it.
+    AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
     AddStandingPanel<DlgLayer>(ui);

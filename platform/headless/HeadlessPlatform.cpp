@@ -8,8 +8,8 @@ namespace engine {
 
 // HeadlessWebClient ---------------------------------------------------------------------------------
 
-std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, double timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>(url, limits);
     m_requested.push_back(url);
     auto it = m_stubs.find(url);
     if (it != m_stubs.end()) {
@@ -74,6 +74,16 @@ private:
     RecordingAudioSource m_source;
     std::shared_ptr<std::vector<RecordingAudioSource*>> m_list;
 };
+
+// HeadlessLocationService ---------------------------------------------------------------------------
+
+void HeadlessLocationService::Start() {
+    if (!HasPermission("android.permission.ACCESS_FINE_LOCATION")) {
+        SetStatus(LocationStatus::Failed);
+        return;
+    }
+    LocationService::Start();
+}
 
 // HeadlessPlatform ----------------------------------------------------------------------------------
 

@@ -17,6 +17,9 @@ struct SdlPlatformOptions {
     SdlGraphicsOptions graphics;
     // The folder holding Resources/ (audio clips are read from there).
     std::string assetRoot = "assets";
+    // The location service (owned by the caller, outliving the platform); none: the platform has no
+    // location service.
+    engine::LocationService* location = nullptr;
 };
 
 class SdlPlatform final : public engine::Platform {
@@ -40,6 +43,7 @@ public:
     float Dpi() const override { return m_dpi; }
     engine::RenderDevice* Graphics() override { return &m_graphics->Device(); }
     engine::HostActivity& Host() override;
+    engine::LocationService& Location() override;
     std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
 
     SdlGraphics& GraphicsContext() { return *m_graphics; }
