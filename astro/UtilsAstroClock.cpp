@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/ProperMotion.h"
 #include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
@@ -146,12 +147,25 @@ void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
     // How the star formula places the stars at start-up: its mean sidereal angle for this observer.
     const double D = CelestialCoordinates::DayCount(m_StartTime);
     m_StoredFrame = astro::HorizonMatrix(m_Latitude, CelestialCoordinates::MeanSiderealDegrees(D, D / 36525.0, m_Longitude));
+    if (SkyModel::IsAccurate()) {
+        const astro::SkyInstant at = astro::SkyInstant::At(m_StartTime);
+        m_StartEarthVelocity = at.earthVelocity;
+        m_StartYears = at.T * 100.0;
+    }
     m_InitEarthAxis = engine::Vec3::Zero();
     m_InitEarthForward = engine::Vec3::Zero();
     SetEarthAxis();
     m_InitEarthAxis = EarthAxis;
     m_InitEarthForward = EarthForward;
     EarchQuaternion = SkyModel::IsAccurate() ? AccurateSkyRotation(_Time) : engine::Quat::Identity();
+}
+
+engine::Vec3 UtilsAstro::StoredStarPosition(double raHours, double decDeg, int hip) {
+    const ProperMotion* pm = FindProperMotion(hip);
+    const astro::Vec3d j2000 = pm ? astro::MovedByProperMotion(raHours, decDeg, pm->pmRaCosDec, pm->pmDec, m_StartYears)
+                                  : astro::FromSpherical(raHours * 15 * astro::kDegD, decDeg * astro::kDegD);
+    const astro::Vec3d p = m_StoredFrame * astro::Aberrate(j2000, m_StartEarthVelocity) * Radius;
+    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
 engine::Quat UtilsAstro::AccurateSkyRotation(const engine::DateTime& utc) {

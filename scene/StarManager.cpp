@@ -1,8 +1,11 @@
 #include "scene/StarManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "astro/CelestialCoordinates.h"
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "data/DataConstellationManager.h"
@@ -79,6 +82,17 @@ void StarManager::InitStarLevel() {
     if (m_ListStarLevel.empty()) engine::Log::Error("stars", "the star-level table is empty; no stars can be placed");
 }
 
+namespace {
+
+// The Hipparcos number of a record's text, 0 when it holds none.
+int HipparcosNumber(const std::string& text) {
+    int hip = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hip);
+    return error == std::errc() && end == text.data() + text.size() ? hip : 0;
+}
+
+}  // namespace
+
 void StarManager::SetupStars() {
     if (m_ListStarLevel.empty()) return;
     engine::Scene& scene = engine::Engine::Current()->GetScene();
@@ -94,7 +108,9 @@ void StarManager::SetupStars() {
         float m = 0;
         StarLevel* level = GetLevelByMagnitude(row, m);
         engine::Node* root = level->root.Get();
-        const engine::Vec3 p = PosByRaDecAt(row.RA_2, row.DEC_2, now);
+        const engine::Vec3 p = SkyModel::IsAccurate()
+                                   ? UtilsAstro::StoredStarPosition(row.RA_2, row.DEC_2, HipparcosNumber(row.HIPID))
+                                   : PosByRaDecAt(row.RA_2, row.DEC_2, now);
         engine::Node* node = scene.CreateNode(row.FixedName.empty() ? "HD " + row.HDID : row.FixedName, root);
         // The star keeps its world position below its level root.
         node->SetLocalPosition(toLevel[static_cast<std::size_t>(level - m_ListStarLevel.data())].MultiplyPoint3x4(p));

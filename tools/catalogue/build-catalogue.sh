@@ -42,4 +42,5 @@ sources="tools/catalogue/sources"
 mkdir -p assets/StreamingAssets assets/Resources/Nebula "$build_dir/catalogue-work"
 "$tool" --d3 "$sources/d3-celestial/data" --kstars "$kstars" --deep-sky "$sources/openngc.tsv" \
   --font "$font" --work "$build_dir/catalogue-work" \
-  --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula
+  --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula \
+  --proper-motion astro/ProperMotionTable.cpp

@@ -2,7 +2,7 @@
 // sources that fetch-sources.sh brings in. Usually run through build-catalogue.sh (`make catalogue`).
 //
 //   quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --font FILE --work DIR
-//                     --container FILE --pictures DIR
+//                     --container FILE --pictures DIR [--proper-motion astro/ProperMotionTable.cpp]
 //
 // Nothing is written unless every source reads; the container and each picture are written through a
 // temporary file and a rename, so a failure never leaves a partial file behind.
@@ -22,7 +22,7 @@ namespace {
 
 const char* const kUsage =
     "usage: quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --font FILE --work DIR "
-    "--container FILE --pictures DIR\n";
+    "--container FILE --pictures DIR [--proper-motion FILE.cpp]\n";
 
 void ReplacePictures(const std::vector<NebulaPicture>& pictures, const std::string& directory) {
     const fs::path target(directory), fresh(directory + ".new");
@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> container = WriteContainer(catalogue);
         ReplacePictures(catalogue.pictures, args["pictures"]);
         WriteFileAtomically(args["container"], container);
+        if (args.count("proper-motion")) {
+            const std::string table = WriteProperMotionTable(catalogue);
+            WriteFileAtomically(args["proper-motion"], std::vector<std::uint8_t>(table.begin(), table.end()));
+        }
 
         const BuildReport& r = catalogue.report;
         std::printf("quorvia-catalogue: %d stars (%d matched in stars.dat within 1\"), HD from starnames.json %d, "
@@ -80,6 +84,7 @@ int main(int argc, char** argv) {
                     "%zu bytes written to %s\n",
                     catalogue.constellations.size(), catalogue.lines.size(), catalogue.nebulae.size(),
                     catalogue.pictures.size(), catalogue.levels.size(), container.size(), args["container"].c_str());
+        std::printf("quorvia-catalogue: %zu stars move more than 0.1\" a year\n", catalogue.properMotions.size());
         return 0;
     } catch (const CatalogueError& e) {
         std::fprintf(stderr, "quorvia-catalogue: %s\n", e.what());
