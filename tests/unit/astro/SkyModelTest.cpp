@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/LunarEphemeris.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "tests/unit/astro/ReferenceTable.h"
@@ -176,4 +177,38 @@ TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_DOUBLE_EQ(SkyModel::RisenAltitude(PlanetName::JUPITER, 5.0), -0.5667);
     // The Moon at its mean distance: its upper limb with refraction, about 0.83 degree below.
     EXPECT_NEAR(SkyModel::RisenAltitude(PlanetName::MOON, 384400.0 / 149597870.7), -0.83, 0.01);
+}
+
+TEST(SkyModelTest, MoonRowSaysInvisibleExactlyWhenTheDrawnMoonIsBelowItsRisenAltitude) {
+    // The Moon library's rule (geocentric altitude against 0.7275 pi - 34') and the drawn, topocentric
+    // Moon against its risen altitude (about -0.83 degree) agree, so the row's "当前不可见" and the Moon
+    // in the scene never contradict each other; a hair from the line either may round the other way.
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int nearHorizon = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double lat = -65 + 130 * next(), lon = -180 + 360 * next();
+        const DateTime t = DateTime(1900, 1, 1).AddSeconds(next() * 200 * 365.25 * 86400);
+        Observe(lat, lon, t);
+        PlanetPosData pos;
+        const engine::Vec3 drawn = SkyModel::Body(lon, lat, PlanetName::MOON, t, pos);
+        const double risen = SkyModel::RisenAltitude(PlanetName::MOON, drawn.z);
+        ASSERT_GT(risen, -0.9);
+        ASSERT_LT(risen, -0.75);
+        if (std::fabs(drawn.x - risen) < 0.01) continue;
+        // Far from the horizon every rule agrees; one case in twenty of those is enough.
+        if (std::fabs(drawn.x - risen) < 2) {
+            ++nearHorizon;
+        } else if (i % 20 != 0) {
+            continue;
+        }
+        const bool rowVisible = UtilsAstro::GetPlantsIntersectionTime(PlanetName::MOON).first == UtilsAstro::kTextVisible;
+        const bool libraryUp = LunarEphemeris::Compute(lat, lon, t).aboveHorizon;
+        EXPECT_EQ(rowVisible, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601();
+        EXPECT_EQ(libraryUp, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601() << ", drawn alt " << drawn.x;
+    }
+    EXPECT_GT(nearHorizon, 20) << "the sample should hold Moons near the horizon";
 }
