@@ -147,11 +147,7 @@ void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
     // How the star formula places the stars at start-up: its mean sidereal angle for this observer.
     const double D = CelestialCoordinates::DayCount(m_StartTime);
     m_StoredFrame = astro::HorizonMatrix(m_Latitude, CelestialCoordinates::MeanSiderealDegrees(D, D / 36525.0, m_Longitude));
-    if (SkyModel::IsAccurate()) {
-        const astro::SkyInstant at = astro::SkyInstant::At(m_StartTime);
-        m_StartEarthVelocity = at.earthVelocity;
-        m_StartYears = at.T * 100.0;
-    }
+    if (SkyModel::IsAccurate()) SetPlacementTime(m_StartTime);
     m_InitEarthAxis = engine::Vec3::Zero();
     m_InitEarthForward = engine::Vec3::Zero();
     SetEarthAxis();
@@ -160,11 +156,19 @@ void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
     EarchQuaternion = SkyModel::IsAccurate() ? AccurateSkyRotation(_Time) : engine::Quat::Identity();
 }
 
+void UtilsAstro::SetPlacementTime(const engine::DateTime& utc) {
+    const astro::SkyInstant at = astro::SkyInstant::At(utc);
+    m_PlacementTime = utc;
+    m_PlacementEarthVelocity = at.earthVelocity;
+    m_PlacementYears = at.T * 100.0;
+    ++m_PlacementEpoch;
+}
+
 engine::Vec3 UtilsAstro::StoredStarPosition(double raHours, double decDeg, int hip) {
     const ProperMotion* pm = FindProperMotion(hip);
-    const astro::Vec3d j2000 = pm ? astro::MovedByProperMotion(raHours, decDeg, pm->pmRaCosDec, pm->pmDec, m_StartYears)
+    const astro::Vec3d j2000 = pm ? astro::MovedByProperMotion(raHours, decDeg, pm->pmRaCosDec, pm->pmDec, m_PlacementYears)
                                   : astro::FromSpherical(raHours * 15 * astro::kDegD, decDeg * astro::kDegD);
-    const astro::Vec3d p = m_StoredFrame * astro::Aberrate(j2000, m_StartEarthVelocity) * Radius;
+    const astro::Vec3d p = m_StoredFrame * astro::Aberrate(j2000, m_PlacementEarthVelocity) * Radius;
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
@@ -183,7 +187,9 @@ double UtilsAstro::SkyTurnDegrees(double daysSinceStart) {
 
 void UtilsAstro::UpdateRotation() {
     if (SkyModel::IsAccurate()) {
-        EarchQuaternion = AccurateSkyRotation(_Time + _TimeOffset);
+        const engine::DateTime sky = _Time + _TimeOffset;
+        if (std::fabs((sky - m_PlacementTime).TotalDays()) > kPlacementDays) SetPlacementTime(sky);
+        EarchQuaternion = AccurateSkyRotation(sky);
         return;
     }
     const double days = ((_Time + _TimeOffset) - m_StartTime).TotalDays();

@@ -144,6 +144,27 @@ TEST(SkyModelTest, SkyRootCarriesStoredStarsToTheirApparentPlaces) {
     UtilsAstro::_Time = DateTime();
 }
 
+TEST(SkyModelTest, StarsPlacedAgainWhenTheSkyTimeStraysFarKeepTheirApparentPlaces) {
+    // The accurate placement (proper motion and aberration of the placement instant) turned by the
+    // sky root: exact at the placement instant; after 200 days the clock has moved the instant, and
+    // the stars placed again stand at their apparent places (Sirius with its proper motion).
+    const DateTime start(2025, 3, 1, 14, 0, 0);
+    UtilsAstro::m_Latitude = 39.9f;
+    UtilsAstro::m_Longitude = 116.38f;
+    UtilsAstro::InitAxis(start);
+    const int epoch = UtilsAstro::m_PlacementEpoch;
+    for (double days : {0.0, 200.0}) {
+        UtilsAstro::_Time = start + engine::TimeSpan::FromHours(24 * days);
+        UtilsAstro::UpdateRotation();
+        EXPECT_EQ(UtilsAstro::m_PlacementEpoch, epoch + (days > 0 ? 1 : 0));
+        const engine::Vec3 p = UtilsAstro::StoredStarPosition(6.752477, -16.716117, 32349);
+        const astro::ApparentPlace ref = astro::ApparentStar(astro::SkyInstant::At(UtilsAstro::_Time), 39.9, 116.38,
+                                                             6.752477, -16.716117, -546.0, -1223.1);
+        EXPECT_LT(Degrees(UtilsAstro::EarchQuaternion * p, Drawn(ref.altDeg, ref.azDeg)), 0.0005) << days << " days";
+    }
+    UtilsAstro::_Time = DateTime();
+}
+
 TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_EQ(SkyModel::Parse("accurate"), SkyModelKind::Accurate);
     EXPECT_EQ(SkyModel::Parse("simple"), SkyModelKind::Simple);
