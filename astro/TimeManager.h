@@ -10,7 +10,7 @@
 // (2024/03/07): integers left-padded with zeros to 2 or 4 digits.
 #pragma once
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/time/DateTime.h"
 
 #include <string>

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/HorizonSearch.h"
+#include "astro/SkyModel.h"
+#include "astro/SkyPlacement.h"
 #include "core/Global.h"
 #include "engine/math/Quat.h"
 #include "engine/time/TimeZone.h"
@@ -18,13 +21,7 @@ engine::Vec2 UtilsAstro::RaDec2AltAz(float ra, float dec, engine::TimeSpan span)
     return CelestialCoordinates::CalculateHorizontalCoordinatesStar(m_Longitude, m_Latitude, ra, dec, _Time + span);
 }
 
-engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) {
-    // (0, 0, Radius) turned by -alt about x, then by az about y: the Euler rotation (-alt, az, 0).
-    const float h = alt * kDeg2RadF;
-    const float a = az * kDeg2RadF;
-    const float c = std::cos(h);
-    return {Radius * c * std::sin(a), Radius * std::sin(h), Radius * c * std::cos(a)};
-}
+engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) { return SkyPointFromAltAz(alt, az, Radius); }
 
 engine::Vec2 UtilsAstro::Position2AltAz(const engine::Vec3& position) {
     float az = std::atan2(position.x, position.z) * kRad2DegF;
@@ -53,7 +50,45 @@ std::pair<int, int> UtilsAstro::GetIntersectionPoint(const engine::Vec3& p) {
     return {rise, set};
 }
 
+std::vector<UtilsAstro::VisibleChange> UtilsAstro::FixedVisibilityChanges(const engine::Vec3& p,
+                                                                          const engine::DateTime& from) {
+    // The sky turns 360.98564736629 degrees a day about the pole: one minute of time is 0.2507 degrees
+    // of turn. Each minute's height is compared with the risen height, and the crossing is placed
+    // within its minute by the straight line between the two heights.
+    constexpr double kDegreesPerMinute = 360.98564736629 / 1440.0;
+    const float risen = Radius * std::sin(static_cast<float>(SkyModel::RisenAltitudeFixed()) * kDeg2RadF);
+    std::vector<VisibleChange> changes;
+    float previous = p.y - risen;
+    for (int k = 1; k <= 1440; ++k) {
+        const auto angle = static_cast<float>(kDegreesPerMinute * k);
+        const float h = (engine::Quat::AngleAxis(angle, EarthAxis) * p).y - risen;
+        if ((h > 0) != (previous > 0)) {
+            const double fraction = previous / (previous - h);
+            const engine::TimeSpan after = engine::TimeSpan::FromSeconds(60.0 * (k - 1 + fraction));
+            // On the calendar's last day the search stops at its end.
+            if (from.AddClamped(after) - from != after) break;
+            changes.push_back({from + after, h > 0});
+        }
+        previous = h;
+    }
+    return changes;
+}
+
 std::pair<std::string, std::string> UtilsAstro::GetIntersectionTime(const engine::Vec3& p) {
+    if (SkyModel::IsAccurate()) {
+        // The first rising and setting of the coming day on the device clock, at the standard altitude.
+        const float risen = Radius * std::sin(static_cast<float>(SkyModel::RisenAltitudeFixed()) * kDeg2RadF);
+        const bool visible = p.y > risen;
+        std::string state = visible ? kTextVisible : kTextInvisible;
+        const std::vector<VisibleChange> changes = FixedVisibilityChanges(p, Global::GetNow());
+        if (changes.empty()) return {state, visible ? kTextAllDayVisible : kTextAllDayInvisible};
+        std::string details;
+        for (std::size_t i = 0; i < changes.size() && i < 2; ++i) {
+            details += std::string(changes[i].IsVisible ? kTextRise : kTextSet) + changes[i].Time.Format(kTimeFormat) +
+                       kSeparator;
+        }
+        return {state, details};
+    }
     const auto [rise, set] = GetIntersectionPoint(p);
     const bool visible = p.y > 0;
     std::string state = visible ? kTextVisible : kTextInvisible;
@@ -74,10 +109,17 @@ std::pair<std::string, std::string> UtilsAstro::GetIntersectionTime(const engine
 }
 
 bool UtilsAstro::IsVisible(const engine::DateTime& time, PlanetName planetName) {
+    if (SkyModel::IsAccurate()) return AboveHorizonBy(time, planetName) > 0;
     PlanetPosData scratch;
     const engine::Vec3 altAzDist =
         CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(m_Longitude, m_Latitude, planetName, time, scratch);
     return AltAz2Position(altAzDist.x, altAzDist.y).y > 0;
+}
+
+double UtilsAstro::AboveHorizonBy(const engine::DateTime& time, PlanetName planetName) {
+    PlanetPosData scratch;
+    const engine::Vec3 altAzDist = SkyModel::Body(m_Longitude, m_Latitude, planetName, time, scratch);
+    return altAzDist.x - SkyModel::RisenAltitude(planetName, altAzDist.z);
 }
 
 namespace {
@@ -105,6 +147,14 @@ HourSample SampleBody(const engine::DateTime& time, PlanetName planetName) {
 
 std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const engine::DateTime& currentTime,
                                                                           PlanetName planetName) {
+    if (SkyModel::IsAccurate()) {
+        std::vector<VisibleChange> changes;
+        const auto aboveBy = [planetName](const engine::DateTime& t) { return AboveHorizonBy(t, planetName); };
+        for (const astro::HorizonCrossing& c : astro::FindHorizonCrossings(aboveBy, currentTime, 24)) {
+            changes.push_back({c.time, c.rising});
+        }
+        return changes;
+    }
     using engine::TimeSpan;
     const TimeSpan oneHour(TimeSpan::kTicksPerHour);
     const TimeSpan oneMinute(TimeSpan::kTicksPerMinute);

@@ -31,6 +31,8 @@
 
 #include "astro/CelestialCoordinates.h"
 #include "astro/LunarEphemeris.h"
+#include "astro/Vec3d.h"
+#include "core/Global.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -65,7 +67,7 @@ public:
     // ---- The observer and the sky time ----------------------------------------------------------
     // Radius of the sky sphere in scene units used by the transforms (the value Global.SphereRadius
     // holds; copied again at start-up).
-    inline static float Radius = 777.0f;
+    inline static float Radius = Global::kSphereRadius;
     // Observer's latitude, degrees, north positive.
     inline static float m_Latitude = 0.0f;
     // Observer's longitude, degrees, east positive.
@@ -84,7 +86,8 @@ public:
     // (alt, az) in degrees of the object at `ra` hours, `dec` degrees for the observer at the moment
     // _Time + span (the preview offset is not included).
     static engine::Vec2 RaDec2AltAz(float ra, float dec, engine::TimeSpan span);
-    // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees).
+    // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees): the
+    // mapping of astro/SkyPlacement.h, which the scene uses with Global::SphereRadius.
     static engine::Vec3 AltAz2Position(float alt, float az);
     // (alt, az) in degrees of a scene point; the altitude comes from the height alone (the ratio
     // height / Radius clamped to -1..1), so a point inside the sphere reads lower than its direction.
@@ -98,10 +101,18 @@ public:
     // "当前不可见", and "全天可见" / "全天不可见" or the coming setting and rising times on the device
     // clock ("落下：MM-dd HH:mm   ", "升起：MM-dd HH:mm   ").
     static std::pair<std::string, std::string> GetIntersectionTime(const engine::Vec3& p);
-    // Whether the Sun or a planet is above the horizon (scene height > 0) at the universal `time`.
+    // The accurate model's rising and setting of a fixed object drawn at `p` over the coming day from
+    // the device time `from`: the drawn position turned minute by minute against the standard altitude.
+    static std::vector<VisibleChange> FixedVisibilityChanges(const engine::Vec3& p, const engine::DateTime& from);
+    // How far (degrees) a body stands above the altitude at which it counts as risen in the current
+    // sky model (SkyModel::RisenAltitude) at the universal `time`.
+    static double AboveHorizonBy(const engine::DateTime& time, PlanetName planetName);
+    // Whether the Sun or a planet is above the horizon at the universal `time`: in the simple model a
+    // scene height > 0, in the accurate one above its standard altitude.
     static bool IsVisible(const engine::DateTime& time, PlanetName planetName);
     // Every change of IsVisible over the 24 hours after `currentTime` (the end included), in time
-    // order, to the minute: sampled hourly, then minute by minute up to each hourly change.
+    // order. Simple model: to the minute, sampled hourly, then minute by minute up to each hourly
+    // change. Accurate model: to the second (astro/HorizonSearch.h), the Moon included.
     static std::vector<VisibleChange> CheckVisibilityChanges(const engine::DateTime& currentTime,
                                                              PlanetName planetName);
     // (state text, details text) for the Sun or a planet at the sky base time _Time: the state, and
@@ -142,6 +153,10 @@ public:
     // EarthAxis and EarthForward as computed at start-up; never changed afterwards.
     inline static engine::Vec3 m_InitEarthAxis;
     inline static engine::Vec3 m_InitEarthForward;
+    // The accurate model's record of how the stars were placed: scene coordinates from J2000
+    // equatorial ones for the start-up observer at m_StartTime by the star formula (its mean sidereal
+    // angle). The sky root's rotation is computed from it and the instant every frame, not accumulated.
+    inline static astro::Mat3d m_StoredFrame;
     // Change of frame from the start-up observer to the current observer at m_StartTime.
     inline static engine::Quat m_OffsetQuaternion;
     // The sky sphere's rotation for the current frame (the star field's root takes it).
@@ -151,16 +166,26 @@ public:
     inline static std::vector<std::function<void()>> MainUpdate;
     // The Moon at start-up, for the start-up observer (source of GetMoonPhase).
     inline static LunarInfo m_coordinate;
+    // Whether the time panel shows its own clock (TimeManager's offsetTime) rather than the live
+    // one; read once per frame by UpdateAxis. The start-up installs it; without it the sky follows
+    // the live clock.
+    inline static std::function<bool()> PanelClockShown;
 
     // Start-up (SystemManager.Start): the place from the preferences "latitude" and "longitude"
     // (defaults 39.9, 116.38), the axes at universal time now, the per-frame loop (first step one
-    // frame later, ending once AppEntry::Instance is gone), and the Moon for the start-up moment.
+    // frame later, ending once the app's session is closed, see core/AppSession.h), and the Moon for the start-up moment.
     static void Init();
-    // Recomputes EarthAxis, EarthForward and m_OffsetQuaternion for the current observer.
+    // Recomputes EarthAxis, EarthForward and m_OffsetQuaternion for the current observer. In the
+    // accurate model the axis is the true pole of the date (altitude = latitude, due north) and the
+    // forward the true equinox of the date at _Time.
     static void SetEarthAxis();
-    // Moves the observer (degrees), stores the place in the preferences and recomputes the axes;
-    // the stars follow in the next frame.
+    // Moves the observer (degrees), stores the place in the preferences, recomputes the axes and the
+    // Moon record (for the new place at the start-up instant), then calls PlaceChanged; the stars
+    // follow in the next frame.
     static void SetLatLon(float lat, float lon);
+    // Callbacks without arguments, called in the order added after every SetLatLon, for what was
+    // set up for the old place (an equatorial grid aligned to the old pole).
+    inline static std::vector<std::function<void()>> PlaceChanged;
     // The Moon's phase at start-up, whatever the sky time shows now.
     static MoonPhaseInfo GetMoonPhase();
     // The phase name of a phase class 0..7 (empty outside).
@@ -173,8 +198,12 @@ public:
     static void InitAxis(const engine::DateTime& utcNow);
     // One frame of the clock: the sky time from the live clock or the time panel, then the rotation.
     static void UpdateAxis();
-    // EarchQuaternion for the current _Time, _TimeOffset and observer.
+    // EarchQuaternion for the current _Time, _TimeOffset and observer: in the simple model the turn
+    // since m_StartTime at the mean sidereal rate; in the accurate one the rotation from m_StoredFrame
+    // to the true sky of the instant (precession, nutation, apparent sidereal angle).
     static void UpdateRotation();
+    // The accurate model's sky-root rotation at the universal `utc` for the current observer.
+    static engine::Quat AccurateSkyRotation(const engine::DateTime& utc);
     // Calls the MainUpdate handlers.
     static void Update();
     // The sidereal turn in degrees, reduced to (-360, 360), after `daysSinceStart` days of sky time.

@@ -18,17 +18,18 @@
 
 #include <cmath>
 
+#include "astro/ApparentSky.h"
 #include "astro/ObserverPlace.h"
+#include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
-#include "core/startup/AppEntry.h"
+#include "core/AppSession.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/Awaitables.h"
 #include "engine/tasks/Task.h"
 #include "engine/time/TimeZone.h"
-#include "panels/DlgTimePanel/DlgTimePanel.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ engine::Preferences* Prefs() {
 engine::Task<void> ClockLoop() {
     while (true) {
         co_await engine::NextFrame(engine::FrameTiming::Update);
-        if (AppEntry::Instance == nullptr) co_return;
+        if (!AppSession::Running()) co_return;
         UtilsAstro::UpdateAxis();
         UtilsAstro::Update();
     }
@@ -82,6 +83,11 @@ void UtilsAstro::Init() {
 
 void UtilsAstro::InitLatLon() {
     engine::Preferences* prefs = Prefs();
+    // The sky model: "simple" keeps the low-cost formulas; anything else but "accurate" is reported.
+    const std::string model = prefs ? prefs->GetString("skyModel", "accurate") : "accurate";
+    const std::optional<SkyModelKind> kind = SkyModel::Parse(model);
+    if (!kind) engine::Log::Warning("astro", "preference skyModel = \"" + model + "\" is not a sky model; using accurate");
+    SkyModel::Select(kind.value_or(SkyModelKind::Accurate));
     const float lat = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
     const float lon = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
     // A stored place comes from a file or a script: one that is no place on Earth (NaN, latitude 100)
@@ -107,12 +113,15 @@ void UtilsAstro::SetLatLon(float lat, float lon) {
         engine::Log::Warning("astro", "no engine is running: the observer's place is not stored");
     }
     SetEarthAxis();
+    // The Moon's rise and set are the observer's own: computed again for the new place.
+    m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, m_StartTime);
+    for (std::size_t i = 0, n = PlaceChanged.size(); i < n; ++i) PlaceChanged[i]();
 }
 
 void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }
 
 void UtilsAstro::UpdateAxis() {
-    if (DlgTimePanel::singleton().StateOffsetTime) {
+    if (PanelClockShown && PanelClockShown()) {
         _Time = PanelTimeToUtc(TimeManager::singleton().data.offsetTime);
     } else {
         _Time = Global::GetUtcNow();
@@ -121,6 +130,15 @@ void UtilsAstro::UpdateAxis() {
 }
 
 void UtilsAstro::SetEarthAxis() {
+    if (SkyModel::IsAccurate()) {
+        // The pole and equinox of the date, where the accurate rotation carries the stored ones.
+        const astro::SkyInstant at = astro::SkyInstant::Orientation(_Time);
+        const astro::Mat3d h = astro::HorizonMatrix(m_Latitude, astro::LocalSiderealDeg(at, m_Longitude));
+        EarthAxis = engine::Vec3(static_cast<float>(h.m[0][2]), static_cast<float>(h.m[1][2]), static_cast<float>(h.m[2][2]));
+        EarthForward = engine::Vec3(static_cast<float>(h.m[0][0]), static_cast<float>(h.m[1][0]), static_cast<float>(h.m[2][0]));
+        m_OffsetQuaternion = engine::Quat::Identity();
+        return;
+    }
     EarthAxis = Direction(0, 90, engine::TimeSpan{});
     EarthForward = Direction(0, 0, engine::TimeSpan{});
     if (m_InitEarthAxis.LengthSq() == 0 || m_InitEarthForward.LengthSq() == 0) {
@@ -140,12 +158,24 @@ void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
     _Time = utcNow;
     _TimeOffset = engine::TimeSpan{};
     m_StartTime = _Time;
+    // How the star formula places the stars at start-up: its mean sidereal angle for this observer.
+    const double D = CelestialCoordinates::DayCount(m_StartTime);
+    m_StoredFrame = astro::HorizonMatrix(m_Latitude, CelestialCoordinates::MeanSiderealDegrees(D, D / 36525.0, m_Longitude));
     m_InitEarthAxis = engine::Vec3::Zero();
     m_InitEarthForward = engine::Vec3::Zero();
     SetEarthAxis();
     m_InitEarthAxis = EarthAxis;
     m_InitEarthForward = EarthForward;
-    EarchQuaternion = engine::Quat::Identity();
+    EarchQuaternion = SkyModel::IsAccurate() ? AccurateSkyRotation(_Time) : engine::Quat::Identity();
+}
+
+engine::Quat UtilsAstro::AccurateSkyRotation(const engine::DateTime& utc) {
+    const astro::SkyInstant at = astro::SkyInstant::Orientation(utc);
+    const astro::Mat3d r = astro::SkyRootRotation(at, m_StoredFrame, m_Latitude, m_Longitude);
+    auto column = [&r](int j) {
+        return engine::Vec3(static_cast<float>(r.m[0][j]), static_cast<float>(r.m[1][j]), static_cast<float>(r.m[2][j]));
+    };
+    return engine::Quat::FromBasis(column(0), column(1), column(2)).Normalized();
 }
 
 double UtilsAstro::SkyTurnDegrees(double daysSinceStart) {
@@ -153,6 +183,10 @@ double UtilsAstro::SkyTurnDegrees(double daysSinceStart) {
 }
 
 void UtilsAstro::UpdateRotation() {
+    if (SkyModel::IsAccurate()) {
+        EarchQuaternion = AccurateSkyRotation(_Time + _TimeOffset);
+        return;
+    }
     const double days = ((_Time + _TimeOffset) - m_StartTime).TotalDays();
     const float angle = static_cast<float>(SkyTurnDegrees(days));
     EarchQuaternion = m_OffsetQuaternion * engine::Quat::AngleAxis(angle, m_InitEarthAxis);

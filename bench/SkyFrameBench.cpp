@@ -10,7 +10,7 @@
 
 #include "apps/quorvia/StartScene.h"
 #include "bench/BenchSupport.h"
-#include "core/startup/AppEntry.h"
+#include "startup/AppEntry.h"
 #include "engine/app/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/math/Quat.h"

@@ -18,8 +18,36 @@ function(quorvia_warnings target)
   endif()
 endfunction()
 
+# quorvia_include_root(FOLDER OUT): the include root of the top-level folder FOLDER (engine, scene, ...):
+# a directory of the build holding one link per folder that FOLDER may include, by the order that
+# scripts/check-include-order.sh lists. Headers are named from the repository root
+# ("engine/math/Vec3.h"), so a library compiled against its own root cannot even find a header of a
+# folder above it: the build refuses a wrong-way include as the script does.
+function(quorvia_include_root folder out)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${folder})
+  get_property(done GLOBAL PROPERTY QUORVIA_INCLUDE_ROOT_${folder} SET)
+  if(NOT done)
+    execute_process(COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/check-include-order.sh --may-include ${folder}
+                    OUTPUT_VARIABLE allowed RESULT_VARIABLE failed ERROR_VARIABLE why)
+    if(failed)
+      message(FATAL_ERROR "no include root for ${folder}: ${why}")
+    endif()
+    string(REPLACE "\n" ";" allowed "${allowed}")
+    file(REMOVE_RECURSE ${root})
+    file(MAKE_DIRECTORY ${root})
+    foreach(dir ${allowed})
+      if(dir AND EXISTS ${CMAKE_SOURCE_DIR}/${dir})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+      endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY QUORVIA_INCLUDE_ROOT_${folder} ${root})
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
 # quorvia_add_layer(NAME quorvia_data DIRS data DEPS ... [EXCLUDE regex ...]): a static library of every
-# .cpp below the folders DIRS. Headers are included from the repository root ("engine/math/Vec3.h").
+# .cpp below the folders DIRS, compiled against the include root of their top-level folder (see
+# quorvia_include_root) and handing it on to what links the library.
 function(quorvia_add_layer)
   cmake_parse_arguments(L "" "NAME" "DIRS;DEPS;EXCLUDE" ${ARGN})
   set(sources "")
@@ -30,22 +58,30 @@ function(quorvia_add_layer)
   foreach(ex ${L_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "${ex}")
   endforeach()
+  list(GET L_DIRS 0 first_dir)
+  string(REGEX REPLACE "/.*" "" folder "${first_dir}")
+  quorvia_include_root(${folder} include_root)
   if(NOT sources)
     add_library(${L_NAME} INTERFACE)
-    target_include_directories(${L_NAME} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${L_NAME} INTERFACE ${include_root})
     target_link_libraries(${L_NAME} INTERFACE ${L_DEPS})
     return()
   endif()
   add_library(${L_NAME} STATIC ${sources})
-  target_include_directories(${L_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${L_NAME} PUBLIC ${include_root})
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
   quorvia_warnings(${L_NAME})
 endfunction()
 
-# quorvia_add_program(NAME quorvia-sky SOURCES ... DEPS ...)
+# quorvia_add_program(NAME quorvia-sky SOURCES ... DEPS ...): a program of the folder it is declared in
+# (apps/, tools/), compiled against that folder's include root.
 function(quorvia_add_program)
   cmake_parse_arguments(P "" "NAME" "SOURCES;DEPS" ${ARGN})
+  file(RELATIVE_PATH here ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" folder "${here}")
+  quorvia_include_root(${folder} include_root)
   add_executable(${P_NAME} ${P_SOURCES})
+  target_include_directories(${P_NAME} PRIVATE ${include_root})
   target_link_libraries(${P_NAME} PRIVATE ${P_DEPS})
   quorvia_warnings(${P_NAME})
 endfunction()
@@ -69,6 +105,8 @@ function(quorvia_add_test_dir)
     return()
   endif()
   add_executable(${T_NAME} ${sources})
+  # Tests stand outside the order: they name any header from the repository root.
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${T_NAME} PRIVATE QUORVIA_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
                                                QUORVIA_BINARY_DIR="${CMAKE_BINARY_DIR}")

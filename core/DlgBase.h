@@ -26,8 +26,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/startup/AppEntry.h"
-#include "core/startup/Singleton.h"
+#include "core/AppSession.h"
+#include "core/Singleton.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/log/Log.h"
@@ -97,11 +97,8 @@ public:
     bool IsVisible() const { return m_bVisible; }
     // A hook for panels; empty.
     virtual void OnRefresh() {}
-    // The parent of the layout: the entry component's interface root (none before it exists).
-    virtual engine::Node* GetCanvas() {
-        AppEntry* entry = AppEntry::Instance;
-        return entry ? entry->UIRoot.Get() : nullptr;
-    }
+    // The parent of the layout: the running app's interface root (none outside a session).
+    virtual engine::Node* GetCanvas() { return AppSession::UIRoot(); }
 
     // Loads the layout template, names the instance fileName, marks the panel prepared and visible,
     // places it (SetUIAsset), then Init and Init2. A missing template leaves the panel unprepared

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/log/Log.h"
 #include "engine/math/Mat4.h"
 #include "engine/math/MathUtil.h"
 #include "engine/time/TimeZone.h"
@@ -102,20 +101,62 @@ std::string Global::FormatNumber(double value, std::string_view fmt) {
     return text;
 }
 
-std::string Global::FloatToAngleString(float v, bool hasAddSign, std::string_view fmt) {
-    const int d = static_cast<int>(v);  // truncated toward zero
-    const char* prefix = (hasAddSign && d > 0) ? "+" : "";
-    const float mf = (v - static_cast<float>(d)) * 60.0f;
-    const int m = static_cast<int>(mf);
-    const float s = std::fabs((mf - static_cast<float>(m)) * 60.0f);
-    std::string text = prefix;
-    text += IntText(d);
+Global::Sexagesimal Global::SplitDegrees(float v, int secondDecimals) {
+    // The split runs on the magnitude in single precision, the same steps for either sign, so every
+    // text keeps the digits it always had; only the sign comes from the value itself.
+    const float a = std::fabs(v);
+    Sexagesimal out;
+    out.degrees = static_cast<long long>(a);  // truncated toward zero
+    const float mf = (a - static_cast<float>(out.degrees)) * 60.0f;
+    out.minutes = static_cast<int>(mf);
+    out.seconds = (mf - static_cast<float>(out.minutes)) * 60.0f;
+    // Rounded to the printed decimals before the carry, so 59.97" at one decimal becomes the next
+    // minute rather than "60.0".
+    const double scale = std::pow(10.0, secondDecimals);
+    if (std::round(out.seconds * scale) >= 60.0 * scale) {
+        out.seconds = 0;
+        if (++out.minutes == 60) {
+            out.minutes = 0;
+            ++out.degrees;
+        }
+    }
+    out.isZero = out.degrees == 0 && out.minutes == 0 && std::round(out.seconds * scale) == 0;
+    out.negative = v < 0 && !out.isZero;
+    return out;
+}
+
+namespace {
+
+// The number of decimals a pattern such as "00.0" asks for.
+int PatternDecimals(std::string_view fmt) {
+    const std::size_t point = fmt.find('.');
+    if (point == std::string_view::npos) return 0;
+    int n = 0;
+    for (std::size_t i = point + 1; i < fmt.size(); ++i) n += fmt[i] == '0' ? 1 : 0;
+    return n;
+}
+
+// "{sign}{d}° {m}' {s}\"" of a split angle; "+" only for a positive angle when asked for.
+std::string AngleText(const Global::Sexagesimal& a, bool hasAddSign, std::string_view fmt) {
+    std::string text;
+    if (a.negative) {
+        text += '-';
+    } else if (hasAddSign && !a.isZero) {
+        text += '+';
+    }
+    text += IntText(a.degrees);
     text += "\u00B0 ";
-    text += IntText(std::abs(m));
+    text += IntText(a.minutes);
     text += "' ";
-    text += FormatNumber(s, fmt);
+    text += Global::FormatNumber(a.seconds, fmt);
     text += '"';
     return text;
+}
+
+}  // namespace
+
+std::string Global::FloatToAngleString(float v, bool hasAddSign, std::string_view fmt) {
+    return AngleText(SplitDegrees(v, PatternDecimals(fmt)), hasAddSign, fmt);
 }
 
 std::string Global::RaDecToString(float ra, float dec) {
@@ -123,24 +164,13 @@ std::string Global::RaDecToString(float ra, float dec) {
     const float mf = (ra - static_cast<float>(h)) * 60.0f;
     const int m = static_cast<int>(mf);
     const int s = static_cast<int>((mf - static_cast<float>(m)) * 60.0f);
-    const int d = static_cast<int>(dec);
-    const char* prefix = d > 0 ? "+" : "";
-    const float dmf = (dec - static_cast<float>(d)) * 60.0f;
-    const int dm = static_cast<int>(dmf);
-    const float ds = std::fabs((dmf - static_cast<float>(dm)) * 60.0f);
     std::string text = IntText(h);
     text += "h ";
     text += IntText(m);
     text += "m ";
     text += IntText(s);
     text += "s    ";
-    text += prefix;
-    text += IntText(d);
-    text += "\u00B0 ";
-    text += IntText(std::abs(dm));
-    text += "' ";
-    text += FormatNumber(ds, "0.00");
-    text += '"';
+    text += AngleText(SplitDegrees(dec, 2), true, "0.00");
     return text;
 }
 
@@ -172,9 +202,6 @@ AzAltHa Global::GetAzAltHa(double _longitude, double _latitude, double _ra, doub
     theta = engine::ReduceDegreesStepwise(theta);
     double H = theta - 15.0 * _ra;
     if (H < 0) H += 360;
-    std::string line = "hour angle ";
-    line += std::to_string(H);
-    engine::Log::Info("Global", line);
 
     const double k = 0.01745329238474369;
     const double g = 57.295780181884766;

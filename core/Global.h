@@ -40,8 +40,10 @@ public:
     inline static bool LoadReady = false;
     // A distance in scene units (the depth at which a screen point is cast, with SphereRadius).
     inline static float CameraDistance = 700.0f;
-    // Radius of the celestial sphere in scene units; grid lines lie at SphereRadius - 1.
-    inline static float SphereRadius = 777.0f;
+    // Radius of the celestial sphere in scene units; grid lines lie at SphereRadius - 1. The one
+    // value of it: UtilsAstro::Radius starts from it too.
+    static constexpr float kSphereRadius = 777.0f;
+    inline static float SphereRadius = kSphereRadius;
     // True while the information panel shows an object.
     inline static bool StarInfoMode = false;
 
@@ -83,24 +85,39 @@ public:
     // (also for an empty text or one that starts with a multi-byte UTF-8 character).
     static std::string UppercaseFirstLetter(std::string_view input);
 
-    // Degrees as "{d}° {m}' {s}\"": d the value truncated toward zero (with its minus sign), m the
-    // whole minutes without sign, s the seconds without sign formatted by `fmt` ("0.00", "00.0": the
-    // number of 0s before the point is the least count of integer digits, after it the decimals).
-    // A "+" precedes a positive d when `hasAddSign` is true.
+    // Degrees as "{sign}{d}° {m}' {s}\"": d the whole degrees, m the whole minutes, s the seconds
+    // formatted by `fmt` ("0.00", "00.0": the number of 0s before the point is the least count of
+    // integer digits, after it the decimals), all without sign. The sign comes from the value: "-"
+    // for a negative angle (also between -1 and 0: -0.5 is "-0° 30' 0.00\""), "+" for a positive one
+    // when `hasAddSign` is true; none when the text is all zeros. Seconds that round to 60 carry
+    // into the minutes (59.97" at one decimal is the next minute, never "60.0").
     static std::string FloatToAngleString(float v, bool hasAddSign = false, std::string_view fmt = "0.00");
-    // "{h}h {m}m {s}s    " (four spaces) + sign + "{d}° {dm}' {ds}\"" for ra in hours and dec in
-    // degrees; s whole seconds, ds formatted "0.00"; single precision throughout.
+    // "{h}h {m}m {s}s    " (four spaces) + "{sign}{d}° {dm}' {ds}\"" for ra in hours and dec in
+    // degrees; s whole seconds, the declination as FloatToAngleString(dec, true, "0.00");
+    // single precision throughout.
     static std::string RaDecToString(float ra, float dec);
     // An hour angle in degrees as "{h}h {m}m {s}s", s formatted "0.0".
     static std::string getHourAngle(double ha);
     // Azimuth (from north through east, 0..360), altitude and hour angle (0..360), degrees, of the
     // object at `_ra` hours, `_dec` degrees for the observer at `_longitude` (east-positive) and
-    // `_latitude` degrees at the universal time `_time`. The hour angle is written to the log.
+    // `_latitude` degrees at the universal time `_time`. Writes nothing to the log: the information
+    // panel calls it every frame.
     // Near the meridian, at the zenith and at a pole the azimuth stays a number (0 when undefined).
     static AzAltHa GetAzAltHa(double _longitude, double _latitude, double _ra, double _dec,
                               const engine::DateTime& _time);
     // The rotation whose basis has right = up x forward, up = `up`, forward = `forward` as columns.
     static engine::Quat RotationFromForwardAndUp(const engine::Vec3& forward, const engine::Vec3& up);
+
+    // An angle split into whole degrees, minutes and seconds of its magnitude (single precision),
+    // the seconds already carried when they round to 60 at `secondDecimals` decimals.
+    struct Sexagesimal {
+        long long degrees = 0;
+        int minutes = 0;
+        float seconds = 0;
+        bool negative = false;  // the value is below zero and its text is not all zeros
+        bool isZero = false;    // every printed digit is zero
+    };
+    static Sexagesimal SplitDegrees(float v, int secondDecimals);
 
     // Formats a non-negative or negative number with a custom pattern of zeros and one point as
     // FloatToAngleString describes ("0.00" -> 3.14, "00.0" -> 03.1); rounds half away from zero.

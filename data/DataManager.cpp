@@ -55,7 +55,9 @@ engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal 
         if (running == nullptr)
             throw std::runtime_error("the engine stopped before the catalogue was fetched");
         const std::string url = path + "csv.byte";
-        std::shared_ptr<engine::WebRequest> request = running->GetPlatform().Web().Get(url);
+        engine::WebLimits limits;
+        limits.maxBodyBytes = kCatalogueMaxBytes;
+        std::shared_ptr<engine::WebRequest> request = running->GetPlatform().Web().Get(url, limits);
         co_await engine::WaitForRequest(request);
         if (!request->Succeeded()) {
             throw std::runtime_error("fetching " + url + " failed: " + request->Error());

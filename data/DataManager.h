@@ -16,18 +16,23 @@
 // read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "data/DataTableManager.h"
 #include "engine/tasks/CompletionSignal.h"
 #include "engine/tasks/Task.h"
 
 class DataManager : public Singleton<DataManager> {
 public:
+    // The largest catalogue the fetch accepts: the shipped one is about 4.6 MiB, and the cap leaves
+    // room for the catalogue to grow while refusing a runaway file.
+    static constexpr std::size_t kCatalogueMaxBytes = std::size_t{12} << 20;
+
     // Starts the catalogue load as a fire-and-forget task of the running engine and returns at once
     // (after logging "start read csv"). The task waits one frame, fetches
     // <streaming assets>/csv.byte whole with a web request, logs "csv bytes length:{0}", runs LoadCSV

@@ -1,12 +1,14 @@
 // The backdrop layers around the stars: the Milky Way picture on the node "Stars/Galaxy" (carried by
 // the sky root's rotation like the stars), the atmosphere switch that hides it, and the ground node
-// "Landscape" that the landscape switch shows and hides. The layer panel owns one Backdrop and calls
-// these operations from its toggles; the view-change pass calls SetMilkwayAlpha.
+// "Landscape" that the landscape switch shows and hides. The sky has one Backdrop (singleton()): the
+// layer panel calls these operations from its toggles, the view-change pass calls SetMilkwayAlpha.
+// A test may make its own.
 //
 // Brightness: "_LightForce" of the Milky Way's shared material = clamp(view / 30, 0, 1) for a field of
 // view in degrees, while the atmosphere is off; with it on the last value stays.
 #pragma once
 
+#include "core/Singleton.h"
 #include "engine/scene/Handle.h"
 
 namespace engine {
@@ -15,8 +17,10 @@ class Node;
 class Scene;
 }  // namespace engine
 
-class Backdrop {
+class Backdrop : public Singleton<Backdrop> {
 public:
+    Backdrop() = default;
+
     // The ground node's name (a root of the main scene).
     static constexpr const char* kGroundName = "Landscape";
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Handle.h"
 #include "scene/SkyObjects.h"

@@ -3,7 +3,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/tasks/Awaitables.h"
-#include "panels/DlgStarTips/DlgStarTips.h"
+#include "scene/SkyLabels.h"
 
 void StarObject::Entry() {
     if (isShowSign) return;
@@ -18,30 +18,38 @@ void StarObject::Exit() {
 void StarObject::EntrySign() {
     isSelected = true;
     if (!isShowTips) engine::FireAndForget(AddStarName(), "StarObject.AddStarName");
-    engine::FireAndForget(DlgStarTips::singleton().ShowStarTips(this), "DlgStarTips.ShowStarTips");
+    if (SkyLabels* labels = SkyLabels::Installed()) {
+        engine::FireAndForget(labels->ShowStarTips(this), "DlgStarTips.ShowStarTips");
+    }
 }
 
 void StarObject::ExitSign() {
     isSelected = false;
     engine::FireAndForget(RemoveStarName(), "StarObject.RemoveStarName");
-    DlgStarTips::singleton().HideStarTips(this);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->HideStarTips(this);
 }
 
 engine::Task<void> StarObject::AddStarName() {
     co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
-    engine::FireAndForget(DlgStarTips::singleton().AddStarName(this), "DlgStarTips.AddStarName");
+    if (SkyLabels* labels = SkyLabels::Installed()) {
+        engine::FireAndForget(labels->AddStarName(this), "DlgStarTips.AddStarName");
+    }
 }
 
 engine::Task<void> StarObject::RemoveStarName() {
     co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
-    DlgStarTips::singleton().RemoveStarName(this);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->RemoveStarName(this);
 }
 
 void PlanetObject::ShowSign() {
-    engine::FireAndForget(DlgStarTips::singleton().ShowPlanetTips(this), "DlgStarTips.ShowPlanetTips");
+    if (SkyLabels* labels = SkyLabels::Installed()) {
+        engine::FireAndForget(labels->ShowPlanetTips(this), "DlgStarTips.ShowPlanetTips");
+    }
 }
 
-void PlanetObject::HideSign() { DlgStarTips::singleton().HidePlanetTips(this); }
+void PlanetObject::HideSign() {
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->HidePlanetTips(this);
+}
 
 void ConstellationLineCell::SetLength(float v) const {
     if (!line || !node) return;
@@ -57,11 +65,13 @@ void ConstellationObject::Exit() {
 }
 
 engine::Task<void> ConstellationObject::AddConstellation() {
-    engine::FireAndForget(DlgStarTips::singleton().AddConstellation(this), "DlgStarTips.AddConstellation");
+    if (SkyLabels* labels = SkyLabels::Installed()) {
+        engine::FireAndForget(labels->AddConstellation(this), "DlgStarTips.AddConstellation");
+    }
     co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
 }
 
 engine::Task<void> ConstellationObject::RemoveConstellation() {
-    DlgStarTips::singleton().RemoveConstellation(this);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->RemoveConstellation(this);
     co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
 }

@@ -1,6 +1,5 @@
 #include "scene/SkyRules.h"
 
-#include <cfloat>
 #include <cmath>
 
 #include "core/Global.h"
@@ -102,7 +101,7 @@ float LevelAlpha(float viewDeg, float viewMin, float viewMax) {
     return 1.0f - engine::Clamp(Global::Remap(viewDeg, viewMin, viewMax, 0.0f, 1.0f), 0.0f, 1.0f);
 }
 
-bool LevelVisible(float alpha) { return alpha > FLT_TRUE_MIN; }
+bool LevelVisible(float alpha) { return alpha >= kLevelDrawnAlpha; }
 
 float NebulaAlpha(float viewDeg) { return engine::Clamp((30.0f - viewDeg) / 5.0f, 0.0f, 1.0f); }
 

@@ -35,7 +35,11 @@ float StarFontSize(float m);
 float LevelAlpha(float viewDeg, float viewMin, float viewMax);
 // Whether a level with these bounds fades at all.
 inline bool LevelFades(float viewMin, float viewMax) { return viewMin != 0.0f && viewMax != 0.0f; }
-// Whether a level root at opacity `alpha` is active (alpha above the smallest positive float).
+// The least opacity at which a level is drawn: half a step of an 8-bit colour channel. Below it
+// nothing would show (the phone's view settles at 49.9999924 degrees, leaving one level at an
+// opacity of 2.4e-7 whose 10,500 stars were drawn for nothing).
+inline constexpr float kLevelDrawnAlpha = 0.5f / 255.0f;
+// Whether a level root at opacity `alpha` is active (at least kLevelDrawnAlpha).
 bool LevelVisible(float alpha);
 
 // The nebula pictures' opacity at field of view `viewDeg`: 0 at 30 and above, 1 at 25 and below.

@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "scene/SkyPlacement.h"
+#include "astro/SkyPlacement.h"
 #include "scene/SkyRules.h"
 
 namespace {
@@ -40,6 +40,9 @@ void StarManager::Start() {
     UtilsAstro::MainUpdate.push_back([this] { SetTimeUpdate(); });
     InitStarLevel();
     SetupStars();
+    // The sky root takes the clock's rotation at once: in the accurate model it is not the identity
+    // even at start-up (the stars are placed by the star formula and turned to their places of date).
+    SetTimeUpdate();
     if (engine::Camera* cam = engine::Camera::Main(engine->GetScene())) ResizeStars(cam->FieldOfView());
 }
 

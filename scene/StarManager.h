@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Vec3.h"
 #include "engine/time/DateTime.h"
 #include "engine/scene/Handle.h"

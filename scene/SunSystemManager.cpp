@@ -1,5 +1,6 @@
 #include "scene/SunSystemManager.h"
 
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "engine/app/Engine.h"
@@ -7,10 +8,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "panels/DlgStarTips/DlgStarTips.h"
-#include "panels/DlgStarTips/UGUIBillboard.h"
-#include "panels/DlgTimePanel/DlgTimePanel.h"
-#include "scene/SkyPlacement.h"
+#include "scene/SkyLabels.h"
+#include "astro/SkyPlacement.h"
 
 void SunSystemManager::Start() {
     engine::Engine* engine = engine::Engine::Current();
@@ -26,20 +25,13 @@ void SunSystemManager::Start() {
     }
     DirectLight = light ? light->Handle() : engine::NodeHandle();
     planetsParent = parent ? parent->Handle() : engine::NodeHandle();
-    // The overlay's layouts may carry billboards: their component is known before the layout loads.
-    RegisterStarTipsComponents(engine->GetAssets().Registry());
-    DlgStarTips::singleton().SetVisible(true);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->SetVisible(true);
     for (int i = 0; i <= static_cast<int>(PlanetName::MOON); ++i) InstantiatePlanet(static_cast<PlanetName>(i));
-    DlgTimePanel::singleton().TimeUpdate.Add([this](const engine::DateTime& t) { TimeUpdate(t); });
+    if (SubscribeShownTime) SubscribeShownTime([this](const engine::DateTime& t) { TimeUpdate(t); });
 }
 
 engine::Vec3 SunSystemManager::ComputeAltAz(PlanetName name, const engine::DateTime& utc, PlanetPosData& data) {
-    if (name == PlanetName::MOON) {
-        return CelestialCoordinates::CalculateHorizontalCoordinatesMoon(UtilsAstro::m_Longitude,
-                                                                        UtilsAstro::m_Latitude, utc, data);
-    }
-    return CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude,
-                                                                       name, utc, data);
+    return SkyModel::Body(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, name, utc, data);
 }
 
 void SunSystemManager::InstantiatePlanet(PlanetName name) {
@@ -66,7 +58,7 @@ void SunSystemManager::InstantiatePlanet(PlanetName name) {
     body->isShowSign = false;
     planets.push_back(body.get());
     m_storage.push_back(std::move(body));
-    DlgStarTips::singleton().AddStar(node, names_ch[index]);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->AddStar(node, names_ch[index]);
 }
 
 void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {

@@ -9,11 +9,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/DateTime.h"
@@ -37,8 +38,14 @@ public:
     // The ten bodies; list index = PlanetName value (the Sun first, the Moon last).
     std::vector<PlanetObject*> planets;
 
+    // A handler of the time the time panel shows, called every frame (device local time).
+    using ShownTimeHandler = std::function<void(const engine::DateTime&)>;
+    // Subscribes a handler to the time panel's per-frame time event; the start-up installs it.
+    // Without it the bodies move only when TimeUpdate is called.
+    inline static std::function<void(ShownTimeHandler)> SubscribeShownTime;
+
     // Finds the nodes, shows the labels overlay, creates the bodies, subscribes TimeUpdate to the
-    // time panel's per-frame time event.
+    // time panel's per-frame time event (SubscribeShownTime).
     void Start();
     // Creates one body from its template "Models/Planet/<NAME>".
     void InstantiatePlanet(PlanetName name);

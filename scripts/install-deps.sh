@@ -8,7 +8,7 @@ packages=(
   clang libc++-dev libc++abi-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libcurl4-openssl-dev libstb-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev libstb-dev nlohmann-json3-dev
   fonts-wqy-microhei
   xvfb xauth
 )

@@ -47,7 +47,7 @@ void InputManager::Start(engine::Scene* scene) {
         return;
     }
     if (engine) m_isPhone = IsPhone(engine->GetPlatform().Identity());
-    // The test panel joins here with the issue that builds it.
+    // (The test panel, set up here, is not built.)
     engine::Node* lookAt = scene->CreateNode("TransLookAt");
     lookAt->SetPositionAndRotation(engine::Vec3{}, engine::Quat::Identity());
     m_transLookAt = lookAt->Handle();
@@ -176,7 +176,11 @@ void InputManager::Mouse(const engine::Input& input, float dt) {
     // A left-button drag that starts on the sky background turns like the right button.
     if (input.GetMouseButtonDown(0)) m_leftDragTurning = PointerOverBackground();
     if (!input.GetMouseButton(0)) m_leftDragTurning = false;
-    if (input.GetButton("Fire2") || m_leftDragTurning) {
+    // The frame in which a button goes down carries the pointer's arrival: a touch screen, a pen or
+    // a scripted tap puts the pointer down where it lands, and the jump from where it rested is not
+    // a drag (it once turned the view 8.7 degrees in one tap). Movement counts from the next frame.
+    const bool arriving = input.GetMouseButtonDown(0) || input.GetMouseButtonDown(1);
+    if ((input.GetButton("Fire2") || m_leftDragTurning) && !arriving) {
         const float pan = input.GetAxis("Mouse X") * scaleValueLerp / -60.0f;
         const float tilt = input.GetAxis("Mouse Y") * scaleValueLerp / -60.0f;
         Cameras().GetRotationMovement(pan, tilt, dt);
@@ -199,9 +203,16 @@ void InputManager::SetView(float view) {
     scaleValue = view;
 }
 
-void InputManager::SetViewAdd() { fieldOfView = engine::Clamp(fieldOfView * 0.5f, viewMin, viewMax); }
+void InputManager::SetViewAdd() { ScaleView(0.5f); }
 
-void InputManager::SetViewMinus() { fieldOfView = engine::Clamp(fieldOfView * 2.0f, viewMin, viewMax); }
+void InputManager::SetViewMinus() { ScaleView(2.0f); }
+
+void InputManager::ScaleView(float factor) {
+    fieldOfView = engine::Clamp(fieldOfView * factor, viewMin, viewMax);
+    // The desktop camera follows scaleValue, not the phone's target: both change, or the zoom
+    // buttons do nothing there.
+    if (!m_isPhone) scaleValue = engine::Clamp(scaleValue * factor, kWheelViewMin, kWheelViewMax);
+}
 
 void InputManager::ClampAngle() {
     if (RotationX < -180.0f) RotationX += 360.0f;

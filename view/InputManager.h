@@ -20,7 +20,7 @@
 
 #include <functional>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/device/RuntimePlatform.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
@@ -59,9 +59,10 @@ public:
     float GetView() const;
     // Sets both targets (fieldOfView and scaleValue) to `view` degrees, unclamped here.
     void SetView(float view);
-    // fieldOfView × 0.5, clamped to viewMin .. viewMax.
+    // Zoom in: fieldOfView × 0.5, clamped to viewMin .. viewMax; on the desktop scaleValue × 0.5 as
+    // well, clamped to the wheel's 1 .. 120.
     void SetViewAdd();
-    // fieldOfView × 2, clamped to viewMin .. viewMax.
+    // Zoom out: the same with × 2.
     void SetViewMinus();
     // Turns the view towards the scene point `lookAt`: RotationX/RotationY from its look angles,
     // normalised, and the aim. The camera root turns at once on every platform (the desktop's mouse
@@ -111,6 +112,7 @@ private:
     bool PointerOverBackground() const;
     MainCameraManager& Cameras() const;
     void ApplyFieldOfView(float fovDeg);
+    void ScaleView(float factor);
 
     engine::NodeHandle m_transLookAt;
     engine::NodeHandle m_cameraRoot;

@@ -1,7 +1,7 @@
 #include "view/LookAtManager.h"
 
 #include "core/Global.h"
-#include "core/startup/AppEntry.h"
+#include "core/AppSession.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
@@ -11,7 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Awaitables.h"
-#include "panels/DlgLayer/DlgLayer.h"
+#include "scene/Backdrop.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
 #include "scene/SkyRules.h"
@@ -71,7 +71,7 @@ engine::Task<void> LookAtManager::ViewChangePass() {
             co_await engine::NextFrame(engine::FrameTiming::PreUpdate);
             continue;
         }
-        if (!AppEntry::Instance) co_return;
+        if (!AppSession::Running()) co_return;
         co_await engine::WaitUntil([this] { return ViewChanged(); }, engine::FrameTiming::Update);
         RunPass();
     }
@@ -96,7 +96,7 @@ void LookAtManager::RunPass() {
     GetFrontStars(engine::Dot(c, b));
     GetFrontConstellation(engine::Dot(c, l));
 
-    DlgLayer::singleton().SetMilkwayAlpha(fieldOfView);
+    Backdrop::singleton().SetMilkwayAlpha(fieldOfView);
     StarManager::singleton().SetAlpha(fieldOfView);
     NebulaManager::singleton().SetNebulaAlphaByView(fieldOfView);
     ConstellationLine::singleton().SetLineWidthForView(fieldOfView, static_cast<float>(h));

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Handle.h"

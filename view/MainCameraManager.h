@@ -7,7 +7,7 @@
 // class never reads them, except that SetAngles carries a SetLookAt into the desktop angles.
 #pragma once
 
-#include "core/startup/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/math/Quat.h"
 #include "engine/scene/Handle.h"
 

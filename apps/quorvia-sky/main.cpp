@@ -3,7 +3,8 @@
 // their horizontal coordinates and sky texts, and the Moon's phase record. Text or JSON (--json);
 // the format is described in docs/astronomy.md.
 //
-//   quorvia-sky --lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00Z [--star Sirius:6.7525:-16.716] [--json]
+//   quorvia-sky --lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00Z [--star Sirius:6.7525:-16.716] [--model simple]
+//               [--json]
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 #include "astro/CelestialCoordinates.h"
 #include "astro/LunarEphemeris.h"
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "engine/log/Log.h"
@@ -28,11 +30,13 @@ namespace {
 using nlohmann::ordered_json;
 
 const char* const kUsage =
-    "usage: quorvia-sky --lat DEG --lon DEG --utc YYYY-MM-DDTHH:MM:SSZ [--star NAME:RA_HOURS:DEC_DEG]... [--json]\n"
+    "usage: quorvia-sky --lat DEG --lon DEG --utc YYYY-MM-DDTHH:MM:SSZ [--star NAME:RA_HOURS:DEC_DEG]... [--model accurate|simple] [--json]\n"
     "  --lat   observer's latitude in degrees, north positive (-90..90)\n"
     "  --lon   observer's longitude in degrees, east positive (-180..360)\n"
     "  --utc   the universal time of the sky\n"
     "  --star  a star to place (repeatable), e.g. Sirius:6.7525:-16.716\n"
+    "  --model the sky model: accurate (the default: apparent places, risings at the standard altitudes)\n"
+    "          or simple (the low-cost formulas)\n"
     "  --json  print one JSON object instead of text\n"
     "Times in the visibility texts are shown on this computer's clock (its zone, see TZ).\n";
 
@@ -51,6 +55,7 @@ struct Options {
     engine::DateTime utc;
     std::vector<StarArg> stars;
     bool json = false;
+    SkyModelKind model = SkyModelKind::Accurate;
 };
 
 // Whether `text` is a decimal number: sign, digits with at most one point, an optional exponent
@@ -171,6 +176,15 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
             }
             o.utc = *t;
             haveUtc = true;
+        } else if (arg == "--model") {
+            const auto text = value("--model");
+            if (!text) return std::nullopt;
+            const auto kind = SkyModel::Parse(*text);
+            if (!kind) {
+                error = "--model wants accurate or simple, not '" + *text + "'";
+                return std::nullopt;
+            }
+            o.model = *kind;
         } else if (arg == "--star") {
             const auto text = value("--star");
             if (!text) return std::nullopt;
@@ -234,7 +248,11 @@ int main(int argc, char** argv) {
     UtilsAstro::_Time = o.utc;
     const engine::DateTime utc = o.utc;
     Global::SetClock([utc] { return utc; });
-    const engine::Vec2 pole = UtilsAstro::RaDec2AltAz(0, 90, engine::TimeSpan());
+    SkyModel::Select(o.model);
+    // The pole the sky turns about: the catalogue's (J2000) pole in the simple model, the true pole of
+    // the date (altitude = latitude, due north) in the accurate one.
+    const engine::Vec2 pole = o.model == SkyModelKind::Simple ? UtilsAstro::RaDec2AltAz(0, 90, engine::TimeSpan())
+                                                              : engine::Vec2(static_cast<float>(o.lat), 0.0f);
     UtilsAstro::EarthAxis = UtilsAstro::AltAz2Position(pole.x, pole.y).Normalized();
 
     ordered_json bodies = ordered_json::array();
@@ -243,7 +261,7 @@ int main(int argc, char** argv) {
         const auto name = static_cast<PlanetName>(i);
         PlanetPosData pos;
         std::pair<std::string, std::string> texts;
-        if (name == PlanetName::MOON) {
+        if (name == PlanetName::MOON && o.model == SkyModelKind::Simple) {
             CelestialCoordinates::CalculateHorizontalCoordinatesMoon(o.lon, o.lat, o.utc, pos);
             // The Moon moves too fast for the hourly search: its texts come from its rise and set.
             texts.first = moon.aboveHorizon ? UtilsAstro::kTextVisible : UtilsAstro::kTextInvisible;
@@ -259,7 +277,8 @@ int main(int argc, char** argv) {
                                 UtilsAstro::ToDeviceTime(e.Time).Format(UtilsAstro::kTimeFormat) + UtilsAstro::kSeparator;
             }
         } else {
-            CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(o.lon, o.lat, name, o.utc, pos);
+            // The accurate model finds the Moon's rising and setting with the same search as the others.
+            SkyModel::Body(o.lon, o.lat, name, o.utc, pos);
             texts = UtilsAstro::GetPlantsIntersectionTime(name);
         }
         ordered_json b = {{"name", PlanetNameText(name)}};
@@ -271,8 +290,7 @@ int main(int argc, char** argv) {
 
     ordered_json stars = ordered_json::array();
     for (const StarArg& s : o.stars) {
-        const engine::Vec2 altAz = UtilsAstro::RaDec2AltAz(static_cast<float>(s.raHours), static_cast<float>(s.decDeg),
-                                                           engine::TimeSpan());
+        const engine::Vec2 altAz = SkyModel::Star(o.lon, o.lat, s.raHours, s.decDeg, o.utc);
         const AzAltHa aah = Global::GetAzAltHa(o.lon, o.lat, s.raHours, s.decDeg, o.utc);
         const auto texts = UtilsAstro::GetIntersectionTime(UtilsAstro::AltAz2Position(altAz.x, altAz.y));
         stars.push_back({{"name", s.name},
@@ -301,6 +319,7 @@ int main(int argc, char** argv) {
 
     if (o.json) {
         const ordered_json out = {{"observer", {{"lat", o.lat}, {"lon", o.lon}, {"utc", o.utc.ToIso8601()}}},
+                                  {"model", SkyModel::Name(o.model)},
                                   {"bodies", bodies},
                                   {"stars", stars},
                                   {"moonPhase", phase}};
@@ -308,8 +327,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::printf("observer lat %.4f lon %.4f at %s (device time %s)\n", o.lat, o.lon, o.utc.ToIso8601().c_str(),
-                UtilsAstro::ToDeviceTime(o.utc).Format("yyyy-MM-dd HH:mm:ss").c_str());
+    std::printf("observer lat %.4f lon %.4f at %s (device time %s), %s model\n", o.lat, o.lon, o.utc.ToIso8601().c_str(),
+                UtilsAstro::ToDeviceTime(o.utc).Format("yyyy-MM-dd HH:mm:ss").c_str(), SkyModel::Name(o.model));
     std::printf("%-8s %9s %9s %11s %9s %9s %9s  %s\n", "body", "ra", "dec", "distance", "az", "alt", "ha", "visibility");
     for (const auto& b : bodies) {
         std::printf("%-8s %9.4f %9.4f %11.6f %9.4f %9.4f %9.4f  %s %s\n", b["name"].get<std::string>().c_str(),

@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "core/startup/AppState.h"
+#include "startup/AppState.h"
 #include "core/Global.h"
-#include "core/startup/AppEntry.h"
+#include "startup/AppEntry.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"

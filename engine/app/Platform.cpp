@@ -9,8 +9,8 @@ namespace {
 // A web client for platforms without a network: local files work, anything else fails.
 class LocalOnlyWebClient final : public WebClient {
 public:
-    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds) override {
-        auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+    std::shared_ptr<WebRequest> Get(const std::string& url, WebLimits limits) override {
+        auto request = std::make_shared<WebRequest>(url, limits);
         if (IsLocalUrl(url)) {
             CompleteFromLocalFile(*request);
         } else {

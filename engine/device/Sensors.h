@@ -29,6 +29,11 @@ public:
     void SetUpdateInterval(float seconds) { m_updateInterval = seconds > 0 ? seconds : m_updateInterval; }
 
     Quat Attitude() const { return m_attitude; }
+    // How many attitude readings, and how many rotation-rate readings, the platform has reported so
+    // far. A reader that sees a count stand still for a while knows the sensor has gone silent (a
+    // device without one never counts at all).
+    long long AttitudeReadings() const { return m_attitudeReadings; }
+    long long RotationRateReadings() const { return m_rateReadings; }
     Vec3 RotationRateUnbiased() const { return m_rotationRateUnbiased; }
     Vec3 Acceleration() const { return m_acceleration; }
     Vec3 RawMagnetometer() const { return m_rawMagnetometer; }
@@ -39,8 +44,15 @@ public:
         m_accelSupported = accelerometer;
         m_magSupported = magnetometer;
     }
-    void SetAttitude(const Quat& q) { m_attitude = q; }
-    void SetRotationRateUnbiased(const Vec3& v) { m_rotationRateUnbiased = v; }
+    // Each call is one reading.
+    void SetAttitude(const Quat& q) {
+        m_attitude = q;
+        ++m_attitudeReadings;
+    }
+    void SetRotationRateUnbiased(const Vec3& v) {
+        m_rotationRateUnbiased = v;
+        ++m_rateReadings;
+    }
     void SetAcceleration(const Vec3& v) { m_acceleration = v; }
     void SetRawMagnetometer(const Vec3& v) { m_rawMagnetometer = v; }
 
@@ -56,6 +68,8 @@ private:
     Vec3 m_rotationRateUnbiased;
     Vec3 m_acceleration;
     Vec3 m_rawMagnetometer;
+    long long m_attitudeReadings = 0;
+    long long m_rateReadings = 0;
 };
 
 }  // namespace engine

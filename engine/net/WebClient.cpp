@@ -6,8 +6,20 @@
 
 namespace engine {
 
+WebRequest::WebRequest(std::string url, WebLimits limits) : m_url(std::move(url)), m_limits(limits) {
+    if (!(m_limits.timeoutSeconds > 0)) m_limits.timeoutSeconds = WebLimits::kDefaultTimeoutSeconds;
+}
+
+std::string BodyTooLargeError(std::size_t maxBodyBytes) {
+    return "answer larger than " + std::to_string(maxBodyBytes) + " bytes";
+}
+
 void WebRequest::Complete(long status, std::vector<std::uint8_t> body) {
     if (m_done) return;
+    if (body.size() > m_limits.maxBodyBytes) {
+        Fail(status, BodyTooLargeError(m_limits.maxBodyBytes));
+        return;
+    }
     m_done = true;
     m_status = status;
     m_body = std::move(body);
@@ -44,6 +56,11 @@ void CompleteFromLocalFile(WebRequest& request) {
     if (std::filesystem::is_regular_file(path, ec)) in.open(path, std::ios::binary);
     if (!in.is_open()) {
         request.Fail(404, "cannot read local file \"" + path + "\"");
+        return;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > request.MaxBodyBytes()) {
+        request.Fail(0, BodyTooLargeError(request.MaxBodyBytes()) + ": \"" + path + "\"");
         return;
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

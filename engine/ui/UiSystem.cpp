@@ -18,6 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/UGUIBillboard.h"
 #include "engine/ui/Widgets.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
     r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     r.Register<ContentSizeFitter>("ContentSizeFitter");
     r.Register<LayoutElement>("LayoutElement");
+    r.Register<UGUIBillboard>(UGUIBillboard::kTypeName);
 }
 
 UiSystem::UiSystem(Scene& scene) : m_scene(scene), m_events(std::make_unique<EventSystem>(scene, *this)) {}

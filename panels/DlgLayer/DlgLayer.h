@@ -4,8 +4,8 @@
 // closes it. Each toggle shows its state by brightness: white when on, white × 0.5 (half intensity,
 // half opacity) when off. Nothing is stored between runs.
 //
-// The panel also carries the scene operations of the Milky Way, the atmosphere and the landscape
-// (through its Backdrop); the view-change pass hands it the field of view (SetMilkwayAlpha).
+// The Milky Way, the atmosphere and the landscape are the scene's Backdrop; the panel's toggles and
+// its pass-through operations below call the one instance.
 #pragma once
 
 #include <cstdint>
@@ -79,7 +79,7 @@ public:
     bool IsOpen() const;
 
     // Milky Way, atmosphere and landscape: the nodes and the flags bAtmosphere, bLandscape.
-    Backdrop backdrop;
+    Backdrop& backdrop = Backdrop::singleton();
     bool m_RedState = false;
     std::int32_t lineType = 0;
     bool bConstellation = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AppSession.h"
 #include "core/Global.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
@@ -33,7 +34,7 @@ void DestroyNow(engine::Node* node) {
     if (node && node->GetScene()) node->GetScene()->DestroyImmediate(node);
 }
 
-bool AppRunning() { return AppEntry::Instance != nullptr; }
+bool AppRunning() { return AppSession::Running(); }
 
 }  // namespace
 

@@ -17,12 +17,10 @@
 #include "core/DlgBase.h"
 #include "engine/scene/Handle.h"
 #include "engine/tasks/Task.h"
+#include "scene/SkyLabels.h"
 
-class StarObject;
-class PlanetObject;
-class ConstellationObject;
-
-class DlgStarTips : public DlgBase<DlgStarTips> {
+// The scene's labels overlay (scene/SkyLabels.h); the start-up installs the one instance.
+class DlgStarTips : public DlgBase<DlgStarTips>, public SkyLabels {
 public:
     static constexpr const char* kName = "DlgStarTips";
     DlgStarTips& GetSingle() override { return singleton(); }
@@ -39,6 +37,7 @@ public:
     // The permanent labels: (object node, label node), in order of addition.
     std::vector<std::pair<engine::NodeHandle, engine::NodeHandle>> Binding;
 
+    void SetVisible(bool bIsVisible) override { DlgBase<DlgStarTips>::SetVisible(bIsVisible); }
     void Init() override;
     void Init2() override;
     // Every frame (panel manager): places the permanent labels while the panel is visible.
@@ -48,15 +47,15 @@ public:
     void SetConstellationActive(bool active);
 
     // A permanent label for `object` (placed from the next frame on).
-    void AddStar(engine::Node* object, const std::string& text);
-    engine::Task<void> AddStarName(StarObject* star);
-    void RemoveStarName(StarObject* star);
-    engine::Task<void> AddConstellation(ConstellationObject* co);
-    void RemoveConstellation(ConstellationObject* co);
-    engine::Task<void> ShowStarTips(StarObject* star);
-    void HideStarTips(StarObject* star);
-    engine::Task<void> ShowPlanetTips(PlanetObject* body);
-    void HidePlanetTips(PlanetObject* body);
+    void AddStar(engine::Node* object, const std::string& text) override;
+    engine::Task<void> AddStarName(StarObject* star) override;
+    void RemoveStarName(StarObject* star) override;
+    engine::Task<void> AddConstellation(ConstellationObject* co) override;
+    void RemoveConstellation(ConstellationObject* co) override;
+    engine::Task<void> ShowStarTips(StarObject* star) override;
+    void HideStarTips(StarObject* star) override;
+    engine::Task<void> ShowPlanetTips(PlanetObject* body) override;
+    void HidePlanetTips(PlanetObject* body) override;
     // The 0.5 s figure animations, cancelled by the constellation's cancellation source.
     engine::Task<void> SetConstellationLineEntry(ConstellationObject* co);
     engine::Task<void> SetConstellationLineExit(ConstellationObject* co);

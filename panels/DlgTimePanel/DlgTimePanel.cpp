@@ -217,15 +217,15 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The compass, layer and ruler panels are hidden and the search panel closed here, with the
-    // issues that build them.
+    // The expanded view does not yet hide the compass, layer and ruler panels or close the search
+    // panel.
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // The compass, layer and ruler panels are shown again here, with the issues that build them.
+    // Closing does not yet show the compass, layer and ruler panels again.
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,18 +18,26 @@ namespace {
 struct Job {
     std::shared_ptr<WebRequest> request;  // touched by the main thread only
     std::string url;
-    double timeoutSeconds = 30;
+    WebLimits limits;
     // Results, written by the worker.
     long status = 0;
     std::vector<std::uint8_t> body;
+    bool bodyTooLarge = false;
     std::string error;
 };
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* body = static_cast<std::vector<std::uint8_t>*>(user);
-    body->insert(body->end(), data, data + size * count);
-    return size * count;
+    auto* job = static_cast<Job*>(user);
+    const std::size_t n = size * count;
+    if (n > job->limits.maxBodyBytes - job->body.size()) {
+        job->bodyTooLarge = true;
+        return 0;  // curl stops the transfer with a write error
+    }
+    job->body.insert(job->body.end(), data, data + n);
+    return n;
 }
+
+bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 }  // namespace
 
 struct CurlWebClient::Worker {
@@ -39,6 +48,7 @@ struct CurlWebClient::Worker {
     std::vector<std::shared_ptr<Job>> inFlight;  // main thread's list of everything not yet finished
     std::atomic<bool> stopping{false};
     std::thread thread;
+    CurlWebClient::Options options;
 
     static int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
         return static_cast<Worker*>(user)->stopping.load() ? 1 : 0;
@@ -52,20 +62,33 @@ struct CurlWebClient::Worker {
         }
         char message[CURL_ERROR_SIZE] = {0};
         curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+        // A request that began encrypted stays encrypted through its redirects.
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, StartsWith(job.url, "https:") ? "https" : "http,https");
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.timeoutSeconds * 1000.0));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(job.limits.timeoutSeconds * 1000.0));
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.limits.maxBodyBytes));
+        if (!options.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job.body);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Worker::Progress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.status);
         if (rc == CURLE_OK) {
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.status);
+            // The answer is complete; an error status is judged by WebRequest::Complete.
         } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-            job.error = "timeout after " + std::to_string(job.timeoutSeconds) + " s";
+            job.error = "timeout after " + std::to_string(job.limits.timeoutSeconds) + " s";
+        } else if (rc == CURLE_FILESIZE_EXCEEDED || (rc == CURLE_WRITE_ERROR && job.bodyTooLarge)) {
+            job.error = BodyTooLargeError(job.limits.maxBodyBytes);
+        } else if (rc == CURLE_TOO_MANY_REDIRECTS) {
+            job.error = "more than " + std::to_string(kMaxRedirects) + " redirects";
+        } else if (rc == CURLE_UNSUPPORTED_PROTOCOL) {
+            job.error = std::string("refused address or redirect (") + (message[0] ? message : curl_easy_strerror(rc)) + ")";
         } else {
             job.error = message[0] ? message : curl_easy_strerror(rc);
         }
@@ -89,7 +112,10 @@ struct CurlWebClient::Worker {
     }
 };
 
-CurlWebClient::CurlWebClient() : m_worker(std::make_unique<Worker>()) {
+CurlWebClient::CurlWebClient() : CurlWebClient(Options{}) {}
+
+CurlWebClient::CurlWebClient(Options options) : m_worker(std::make_unique<Worker>()) {
+    m_worker->options = std::move(options);
     curl_global_init(CURL_GLOBAL_DEFAULT);
     m_worker->thread = std::thread([w = m_worker.get()] { w->Loop(); });
 }
@@ -105,8 +131,8 @@ CurlWebClient::~CurlWebClient() {
     curl_global_cleanup();
 }
 
-std::shared_ptr<WebRequest> CurlWebClient::Get(const std::string& url, double timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+std::shared_ptr<WebRequest> CurlWebClient::Get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>(url, limits);
     if (IsLocalUrl(url)) {
         CompleteFromLocalFile(*request);
         return request;
@@ -114,7 +140,7 @@ std::shared_ptr<WebRequest> CurlWebClient::Get(const std::string& url, double ti
     auto job = std::make_shared<Job>();
     job->request = request;
     job->url = url;
-    job->timeoutSeconds = timeoutSeconds > 0 ? timeoutSeconds : 30.0;
+    job->limits = WebLimits{request->TimeoutSeconds(), request->MaxBodyBytes()};
     m_worker->inFlight.push_back(job);
     {
         std::lock_guard lock(m_worker->mutex);

@@ -3,9 +3,14 @@
 // whose answers have arrived, so a request changes state only inside Poll. Plain paths and file://
 // URLs are read on the main thread at once. The destructor aborts the request in flight and joins
 // the worker; unfinished requests then fail with "shut down".
+//
+// Limits: http and https only; at most kMaxRedirects redirects, and none from https to http; the
+// request's timeout over the whole exchange; the body cap checked against the announced length and
+// again while the body arrives, so an oversized answer is cut off rather than stored.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/net/WebClient.h"
 
@@ -13,12 +18,19 @@ namespace engine {
 
 class CurlWebClient final : public WebClient {
 public:
+    struct Options {
+        // A PEM file of the certificates to trust instead of the system's (empty: the system's);
+        // tests use it to trust the certificate of their own loopback server.
+        std::string caFile;
+    };
+
     CurlWebClient();
+    explicit CurlWebClient(Options options);
     ~CurlWebClient() override;
     CurlWebClient(const CurlWebClient&) = delete;
     CurlWebClient& operator=(const CurlWebClient&) = delete;
 
-    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 30.0) override;
+    std::shared_ptr<WebRequest> Get(const std::string& url, WebLimits limits = {}) override;
     void Poll() override;
 
 private:

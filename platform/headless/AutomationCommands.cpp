@@ -55,6 +55,12 @@ bool StorableValue(const json& v) {
            (v.is_number_float() && ScriptFields::NumberIn(v, -3.4e38, 3.4e38)) || v.is_string();
 }
 
+// A sensor line that silences its sensor: {"cmd": ..., "stop": true} and nothing else.
+bool IsStop(ScriptFields& f) {
+    const json& j = f.Line();
+    return j.size() == 2 && j.contains("stop") && j["stop"] == true;
+}
+
 float F(const json& v) {
     return v.get<float>();
 }
@@ -110,25 +116,36 @@ const std::vector<AutomationScript::CommandSpec>& AutomationScript::Commands() {
              s.m_platform.SetScreenSize(j["w"].get<int>(), j["h"].get<int>());
              return true;
          }},
-        {"attitude", [](ScriptFields& f) { return f.Vector("q", 4, 1.0); },
+        {"attitude",
+         [](ScriptFields& f) { return IsStop(f) || f.Vector("q", 4, 1.0); },
          [](S& s, const json& j, std::string&) {
+             if (j.contains("stop")) {
+                 s.m_platform.StopAttitude();
+                 return true;
+             }
              const json& q = j["q"];
-             s.m_platform.GetSensors().SetAttitude(Quat{F(q[0]), F(q[1]), F(q[2]), F(q[3])});
+             s.m_platform.StreamAttitude(Quat{F(q[0]), F(q[1]), F(q[2]), F(q[3])});
              return true;
          }},
         {"imu",
          [](ScriptFields& f) {
+             if (IsStop(f)) return true;
              if (!f.Has("accel") && !f.Has("gyro") && !f.Has("mag"))
-                 return f.Fail("needs one or more of \"accel\", \"gyro\", \"mag\" as [x, y, z]");
+                 return f.Fail("needs one or more of \"accel\", \"gyro\", \"mag\" as [x, y, z], or \"stop\": true");
              return f.OptionalVector("accel", 3, range::kMaxImu) &&
                     f.OptionalVector("gyro", 3, range::kMaxImu) && f.OptionalVector("mag", 3, range::kMaxImu);
          },
          [](S& s, const json& j, std::string&) {
+             if (j.contains("stop")) {
+                 s.m_platform.StopRawMotion();
+                 return true;
+             }
              auto vec = [&](const char* key) { return Vec3{F(j[key][0]), F(j[key][1]), F(j[key][2])}; };
              Sensors& sensors = s.m_platform.GetSensors();
              if (j.contains("accel")) sensors.SetAcceleration(vec("accel"));
              if (j.contains("gyro")) sensors.SetRotationRateUnbiased(vec("gyro"));
              if (j.contains("mag")) sensors.SetRawMagnetometer(vec("mag"));
+             s.m_platform.StreamRawMotion();
              return true;
          }},
         {"location",

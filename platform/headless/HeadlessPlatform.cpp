@@ -8,8 +8,8 @@ namespace engine {
 
 // HeadlessWebClient ---------------------------------------------------------------------------------
 
-std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, double timeoutSeconds) {
-    auto request = std::make_shared<WebRequest>(url, timeoutSeconds);
+std::shared_ptr<WebRequest> HeadlessWebClient::Get(const std::string& url, WebLimits limits) {
+    auto request = std::make_shared<WebRequest>(url, limits);
     m_requested.push_back(url);
     auto it = m_stubs.find(url);
     if (it != m_stubs.end()) {
@@ -75,6 +75,16 @@ private:
     std::shared_ptr<std::vector<RecordingAudioSource*>> m_list;
 };
 
+// HeadlessLocationService ---------------------------------------------------------------------------
+
+void HeadlessLocationService::Start() {
+    if (!HasPermission("android.permission.ACCESS_FINE_LOCATION")) {
+        SetStatus(LocationStatus::Failed);
+        return;
+    }
+    LocationService::Start();
+}
+
 // HeadlessPlatform ----------------------------------------------------------------------------------
 
 HeadlessPlatform::HeadlessPlatform()
@@ -95,7 +105,16 @@ void HeadlessPlatform::Poll(Input& input) {
     auto queued = std::move(m_queued);
     m_queued.clear();
     for (auto& event : queued) event(input);
+    if (m_sensors.GyroEnabled()) {
+        if (m_streamAttitude) m_sensors.SetAttitude(m_sensors.Attitude());
+        if (m_streamRawMotion) m_sensors.SetRotationRateUnbiased(m_sensors.RotationRateUnbiased());
+    }
     m_web.Poll();
+}
+
+void HeadlessPlatform::StreamAttitude(const Quat& q) {
+    m_sensors.SetAttitude(q);
+    m_streamAttitude = true;
 }
 
 std::unique_ptr<AudioSource> HeadlessPlatform::CreateAudioSource(const std::string& clipPath) {

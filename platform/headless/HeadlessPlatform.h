@@ -7,7 +7,8 @@
 // during the next Poll, after Input::BeginFrame, in the order queued.
 // Web requests: local files are read at once; remote addresses are answered by stubs (AddStub) after
 // their delay (a status <= 0 fails the request as a refused connection; a delay longer than the
-// request's timeout fails it at the timeout), or fail at the next poll when no stub matches.
+// request's timeout fails it at the timeout; a body beyond the request's cap fails it), or fail at
+// the next poll when no stub matches.
 #pragma once
 
 #include <functional>
@@ -36,7 +37,7 @@ public:
     // `now` reads the platform's real time in seconds.
     explicit HeadlessWebClient(std::function<double()> now) : m_now(std::move(now)) {}
 
-    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 30.0) override;
+    std::shared_ptr<WebRequest> Get(const std::string& url, WebLimits limits = {}) override;
     void Poll() override;
 
     // Answers later requests of exactly `url` (a stub replaces an earlier one for the same url).
@@ -56,6 +57,13 @@ private:
     std::map<std::string, Stub> m_stubs;
     std::vector<Pending> m_pending;
     std::vector<std::string> m_requested;
+};
+
+// A phone's location service as the driver plays it: started without the fine-location permission
+// it fails at once; otherwise it initialises and the driver reports the rest.
+class HeadlessLocationService final : public LocationService {
+public:
+    void Start() override;
 };
 
 class HeadlessPlatform final : public Platform {
@@ -97,6 +105,14 @@ public:
     void SetFocus(bool focus) { m_focus = focus; }
     void RequestQuit() { m_quit = true; }
     void QueueInput(std::function<void(Input&)> event) { m_queued.push_back(std::move(event)); }
+    // Motion sensors that keep reporting, as a phone's do: once given, the attitude is reported
+    // again in every poll while the gyroscope is enabled, and so is the rotation rate (with the
+    // accelerometer and magnetometer as last given) once the raw readings have been given. Stop...
+    // makes the sensor fall silent (its last values stay readable).
+    void StreamAttitude(const Quat& q);
+    void StopAttitude() { m_streamAttitude = false; }
+    void StreamRawMotion() { m_streamRawMotion = true; }
+    void StopRawMotion() { m_streamRawMotion = false; }
 
     ManualClock& ManualDeviceClock() { return m_clock; }
     MemoryPreferences& MemoryPrefs() { return m_prefs; }
@@ -128,8 +144,10 @@ private:
     RecordingUrlOpener m_urls;
     RecordingHostActivity m_host;
     Sensors m_sensors;
-    LocationService m_location;
+    HeadlessLocationService m_location;
     std::vector<std::function<void(Input&)>> m_queued;
+    bool m_streamAttitude = false;
+    bool m_streamRawMotion = false;
     std::shared_ptr<std::vector<RecordingAudioSource*>> m_audio;
 };
 

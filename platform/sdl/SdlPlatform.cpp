@@ -261,6 +261,10 @@ void SdlPlatform::PaceFrame() {
 
 engine::HostActivity& SdlPlatform::Host() { return *m_host; }
 
+engine::LocationService& SdlPlatform::Location() {
+    return m_options.location ? *m_options.location : engine::Platform::Location();
+}
+
 std::unique_ptr<engine::AudioSource> SdlPlatform::CreateAudioSource(const std::string& clipPath) {
     std::string path = m_options.assetRoot + "/Resources/" + clipPath;
     if (path.size() < 4 || path.substr(path.size() - 4) != ".wav") path += ".wav";

@@ -22,6 +22,9 @@ struct SdlPlatformOptions {
     std::string assetRoot = "assets";
     // The preferences file; empty for JsonFilePreferences::DefaultPath().
     std::string prefsFile;
+    // The location service (owned by the caller, outliving the platform); none: the platform has no
+    // location service.
+    engine::LocationService* location = nullptr;
 };
 
 class SdlPlatform final : public engine::Platform {
@@ -46,6 +49,7 @@ public:
     engine::RenderDevice* Graphics() override { return &m_graphics->Device(); }
     engine::HostActivity& Host() override;
     engine::Preferences& Prefs() override { return *m_prefs; }
+    engine::LocationService& Location() override;
     std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
 
     SdlGraphics& GraphicsContext() { return *m_graphics; }

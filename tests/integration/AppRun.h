@@ -55,10 +55,12 @@ public:
         return Cmd({{"cmd", "key"}, {"key", key}, {"action", action}});
     }
     AppRun& Tap(const json& centre) { return Cmd({{"cmd", "tap"}, {"x", centre[0]}, {"y", centre[1]}}); }
-    // A dump to the next numbered file.
-    AppRun& Dump() {
+    // A dump to the next numbered file; with `nodes`, the scene nodes matching that filter too.
+    AppRun& Dump(const std::string& nodes = "") {
         const fs::path p = m_dir / ("dump" + std::to_string(m_dumps++) + ".json");
-        return Cmd({{"cmd", "dump"}, {"path", p.string()}});
+        json c = {{"cmd", "dump"}, {"path", p.string()}};
+        if (!nodes.empty()) c["nodes"] = nodes;
+        return Cmd(c);
     }
 
     // Runs the app on the script: `env` is put before the command (for example "TZ=UTC"), `args`

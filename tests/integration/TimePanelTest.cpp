@@ -196,7 +196,8 @@ TEST(TimePanelTest, TheSkyTurnsAtTheSiderealRateInTheSameSenseInBothHemispheres)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         AppRun run("sidereal");
-        run.Cmd({{"cmd", "prefs"}, {"set", {{"latitude", c.latitude}, {"longitude", 151.2}}}});
+        // The low-cost model's turn: a rotation counted from start-up at the mean sidereal rate.
+        run.Cmd({{"cmd", "prefs"}, {"set", {{"latitude", c.latitude}, {"longitude", 151.2}, {"skyModel", "simple"}}}});
         Expanded(run);
         run.Tap(At(c.button)).Dump();
         ASSERT_EQ(run.Run(), 0) << run.Output();

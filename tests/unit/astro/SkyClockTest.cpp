@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec3.h"
@@ -83,9 +84,12 @@ double WorstError(const std::vector<Vec3>& stored, std::string* worstName = null
     return worst;
 }
 
+// The low-cost model's clock: the turn since start-up at the mean sidereal rate.
 class SkyClockTest : public ::testing::Test {
 protected:
+    void SetUp() override { SkyModel::Select(SkyModelKind::Simple); }
     void TearDown() override {
+        SkyModel::Select(SkyModelKind::Accurate);
         UtilsAstro::_TimeOffset = TimeSpan{};
         UtilsAstro::MainUpdate.clear();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/SkyModel.h"
 #include "core/Global.h"
 #include "engine/math/Quat.h"
 #include "engine/time/TimeZone.h"
@@ -28,11 +29,14 @@ using engine::Vec3;
 // Puts the observer, the sky time and the device clock in a known state and restores them after.
 class SkyFixture : public ::testing::Test {
 protected:
+    // The low-cost model's texts and search; the accurate model's are held in SkyModelTest.
     void SetUp() override {
+        SkyModel::Select(SkyModelKind::Simple);
         UtilsAstro::Radius = Global::SphereRadius;
         PlaceObserver(39.9f, 116.38f, DateTime(2025, 3, 1, 12, 0, 0));
     }
     void TearDown() override {
+        SkyModel::Select(SkyModelKind::Accurate);
         Global::ResetClock();
         UtilsAstro::_TimeOffset = TimeSpan();
     }

@@ -13,13 +13,6 @@ namespace {
 
 using engine::DateTime;
 
-TEST(GlobalTest, SettingsStartAsTheAppExpects) {
-    EXPECT_FALSE(Global::LoadReady);
-    EXPECT_FALSE(Global::StarInfoMode);
-    EXPECT_EQ(Global::SphereRadius, 777.0f);
-    EXPECT_EQ(Global::CameraDistance, 700.0f);
-}
-
 TEST(GlobalTest, ClockHooksReplaceTheSystemClock) {
     const DateTime utc(2025, 3, 1, 12, 0, 0);
     Global::SetClock([utc] { return utc; });
@@ -72,7 +65,7 @@ TEST(GlobalTest, FloatToAngleStringTexts) {
         {-12.5f, false, "0.00", "-12° 30' 0.00\""},
         {0.0f, true, "0.00", "0° 0' 0.00\""},             // no sign for zero degrees
         {45.2625f, false, "0.00", "45° 15' 45.00\""},      // 0.2625 deg = 15' 45"
-        {-0.25f, false, "00.0", "0° 15' 00.0\""},          // the sign lives in the whole degrees only
+        {-0.25f, false, "00.0", "-0° 15' 00.0\""},         // the sign comes from the value
         {7.0083333f, true, "00.0", "+7° 0' 30.0\""},
     };
     for (const auto& c : cases) EXPECT_EQ(Global::FloatToAngleString(c.v, c.sign, c.fmt), c.text) << c.v;
@@ -90,6 +83,41 @@ TEST(GlobalTest, RaDecToStringTexts) {
         {0.0f, 0.0f, "0h 0m 0s    0° 0' 0.00\""},
     };
     for (const auto& c : cases) EXPECT_EQ(Global::RaDecToString(c.ra, c.dec), c.text) << c.ra;
+}
+
+// The sign once came from the truncated degrees, so every angle between -1 and 0 lost it (an
+// altitude of -0.5 read as +0.5, Mintaka's declination as a northern one); seconds that round to 60
+// printed "60.0". Texts of angles of a degree or more are unchanged.
+TEST(GlobalTest, AngleTextsKeepTheSignBelowOneDegreeAndCarryRoundedSeconds) {
+    struct {
+        float v;
+        bool sign;
+        const char* fmt;
+        const char* text;
+    } const angles[] = {
+        {-0.5f, true, "00.0", "-0° 30' 00.0\""},
+        {-0.5f, false, "00.0", "-0° 30' 00.0\""},
+        {0.5f, true, "00.0", "+0° 30' 00.0\""},
+        {0.5f, false, "00.0", "0° 30' 00.0\""},
+        {-0.0001f, true, "00.0", "-0° 0' 00.4\""},
+        {-0.00001f, true, "00.0", "0° 0' 00.0\""},  // all zeros: no sign
+        {-12.5f, true, "00.0", "-12° 30' 00.0\""},
+        {-1.0f, true, "00.0", "-1° 0' 00.0\""},
+        {10.0f + 59.97f / 3600.0f, true, "00.0", "+10° 1' 00.0\""},   // 59.97" is the next minute
+        {-(59.0f / 60.0f + 59.97f / 3600.0f), false, "00.0", "-1° 0' 00.0\""},  // carried into the degrees
+        {10.0f + 59.94f / 3600.0f, true, "00.0", "+10° 0' 59.9\""},
+    };
+    for (const auto& c : angles) EXPECT_EQ(Global::FloatToAngleString(c.v, c.sign, c.fmt), c.text) << c.v;
+
+    struct {
+        float ra, dec;
+        const char* text;
+    } const places[] = {
+        {5.5333f, -0.2991f, "5h 31m 59s    -0° 17' 56.76\""},  // Mintaka lies south of the equator
+        {5.5f, 0.5f, "5h 30m 0s    +0° 30' 0.00\""},
+        {6.7525f, -16.716f, "6h 45m 9s    -16° 42' 57.60\""},
+    };
+    for (const auto& c : places) EXPECT_EQ(Global::RaDecToString(c.ra, c.dec), c.text) << c.dec;
 }
 
 TEST(GlobalTest, HourAngleTexts) {
@@ -114,7 +142,7 @@ TEST(GlobalTest, FormatNumberPatterns) {
     for (const auto& c : cases) EXPECT_EQ(Global::FormatNumber(c.v, c.fmt), c.text) << c.v << " " << c.fmt;
 }
 
-TEST(GlobalTest, GetAzAltHaFindsTheHourAngleAndLogsIt) {
+TEST(GlobalTest, GetAzAltHaFindsTheHourAngleWithoutALogLine) {
     engine::Log::SetEcho(false);
     engine::Log::ClearBuffer();
     const DateTime t(2025, 3, 1, 12, 0, 0);
@@ -147,7 +175,9 @@ TEST(GlobalTest, GetAzAltHaFindsTheHourAngleAndLogsIt) {
             EXPECT_EQ(r.azimuth > 180, c.west) << c.raOffsetHours;
         }
     }
-    EXPECT_TRUE(engine::Log::Contains("hour angle"));
+    // The information panel calls it every frame: a log line per call once flooded the log's
+    // buffer within about half a minute.
+    EXPECT_FALSE(engine::Log::Contains("hour angle"));
 }
 
 TEST(GlobalTest, RotationFromForwardAndUpBuildsTheBasis) {

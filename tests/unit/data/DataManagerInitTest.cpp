@@ -27,9 +27,10 @@ using Bytes = std::vector<std::uint8_t>;
 // (as a background fetch does).
 class ScriptedWeb final : public engine::WebClient {
 public:
-    std::shared_ptr<engine::WebRequest> Get(const std::string& url, double timeoutSeconds) override {
+    std::shared_ptr<engine::WebRequest> Get(const std::string& url, engine::WebLimits limits) override {
         urls.push_back(url);
-        auto request = std::make_shared<engine::WebRequest>(url, timeoutSeconds);
+        caps.push_back(limits.maxBodyBytes);
+        auto request = std::make_shared<engine::WebRequest>(url, limits);
         m_pending.push_back(request);
         return request;
     }
@@ -47,6 +48,7 @@ public:
     Bytes body;
     bool fail = false;
     std::vector<std::string> urls;
+    std::vector<std::size_t> caps;
 
 private:
     std::vector<std::shared_ptr<engine::WebRequest>> m_pending;
@@ -107,6 +109,7 @@ TEST_F(DataManagerInit, FetchesWaitsLoadsAndSignals) {
     RunFrames(4);
     ASSERT_EQ(platform.web.urls.size(), 1u);
     EXPECT_EQ(platform.web.urls[0], "test-assets/StreamingAssets/csv.byte");
+    EXPECT_EQ(platform.web.caps[0], DataManager::kCatalogueMaxBytes);
     EXPECT_TRUE(sources.IsSet());
     const std::string length = "csv bytes length:" + std::to_string(platform.web.body.size());
     EXPECT_EQ(Messages(), (std::vector<std::string>{"start read csv", length, "start load csv",

@@ -48,6 +48,12 @@ protected:
     void SetUp() override { LoadShippedCatalogue(); }
 };
 
+TEST(ShippedCatalogueSize, FitsTheFetchCapWithRoomToGrow) {
+    const auto size = std::filesystem::file_size(kAssets + "/StreamingAssets/csv.byte");
+    // A catalogue near the cap would fail the start-up's fetch after the next rebuild: raise the cap.
+    EXPECT_LT(size * 3 / 2, DataManager::kCatalogueMaxBytes) << size << " bytes";
+}
+
 TEST_F(ShippedCatalogueTest, HoldsEveryTableWithTheExpectedCounts) {
     EXPECT_EQ(DataConfigManager::Instance().Count(), 1);
     // Every star of the source list to magnitude 8, which a table can hold.

@@ -254,6 +254,28 @@ TEST_F(AutomationScriptTest, SettingsCommandsReachTheDeviceServices) {
     EXPECT_EQ(req->Text(), "1.2");
 }
 
+TEST_F(AutomationScriptTest, MotionSensorsKeepReportingWhileEnabledUntilStopped) {
+    // A phone's sensors send readings in every frame, not only when the pose changes.
+    platform.GetSensors().SetGyroEnabled(true);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","q":[0,0,0,1]}
+{"cmd":"imu","gyro":[0,0,0.5]}
+{"cmd":"frames","n":3})"), 0) << script->Error();
+    const Sensors& s = platform.GetSensors();
+    EXPECT_EQ(s.AttitudeReadings(), 4) << "the command's reading and one a frame";
+    EXPECT_EQ(s.RotationRateReadings(), 4);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","stop":true}
+{"cmd":"imu","stop":true}
+{"cmd":"frames","n":3})"), 0) << script->Error();
+    EXPECT_EQ(s.AttitudeReadings(), 4) << "a stopped sensor is silent";
+    EXPECT_EQ(s.RotationRateReadings(), 4);
+    EXPECT_FLOAT_EQ(s.RotationRateUnbiased().z, 0.5f) << "its last value stays readable";
+    platform.GetSensors().SetGyroEnabled(false);
+    ASSERT_EQ(Run(R"({"cmd":"attitude","q":[0,0,0,1]}
+{"cmd":"frames","n":3})"), 0);
+    EXPECT_EQ(s.AttitudeReadings(), 5) << "a disabled gyroscope reports nothing";
+    EXPECT_EQ(Run(R"({"cmd":"attitude","stop":false})"), AutomationScript::kMalformed);
+}
+
 TEST_F(AutomationScriptTest, TheDumpHoldsFrameClockCameraMatchingNodesLogAndSections) {
     AutomationDump::AddSection("app", [] { return json{{"loadReady", true}}; });
     AutomationDump::AddSection("broken", []() -> json { throw std::runtime_error("not yet"); });

@@ -76,7 +76,8 @@ TEST(SkyRulesTest, LevelAlphaAtItsBounds) {
     EXPECT_FLOAT_EQ(SkyRules::LevelAlpha(5.0f, 10.0f, 25.0f), 1.0f);
     EXPECT_FLOAT_EQ(SkyRules::LevelAlpha(120.0f, 10.0f, 25.0f), 0.0f);
     EXPECT_FALSE(SkyRules::LevelVisible(0.0f));
-    EXPECT_TRUE(SkyRules::LevelVisible(0.001f));
+    EXPECT_FALSE(SkyRules::LevelVisible(2.4e-7f));  // effectively zero: not drawn at all
+    EXPECT_TRUE(SkyRules::LevelVisible(0.01f));
     EXPECT_FALSE(SkyRules::LevelFades(0.0f, 25.0f));
     EXPECT_FALSE(SkyRules::LevelFades(10.0f, 0.0f));
     EXPECT_TRUE(SkyRules::LevelFades(10.0f, 25.0f));

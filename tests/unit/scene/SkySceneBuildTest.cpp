@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "astro/SkyModel.h"
 #include "astro/CelestialCoordinates.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
@@ -36,7 +37,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
-#include "scene/SkyPlacement.h"
+#include "astro/SkyPlacement.h"
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 
@@ -96,8 +97,7 @@ protected:
 float AngleDeg(const engine::Vec3& a, const engine::Vec3& b) { return engine::Angle(a, b); }
 
 engine::Vec3 ExpectedStarPosition(const StarObject& s, const engine::DateTime& utc) {
-    const engine::Vec2 altAz =
-        CelestialCoordinates::CalculateHorizontalCoordinatesStar(kLongitude, kLatitude, s.ra, s.dec, utc);
+    const engine::Vec2 altAz = SkyModel::Star(kLongitude, kLatitude, s.ra, s.dec, utc);
     return SkyPointFromAltAz(altAz.x, altAz.y, Global::SphereRadius);
 }
 

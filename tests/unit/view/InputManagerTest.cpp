@@ -281,24 +281,27 @@ TEST_F(InputManagerTest, CrossingYawZeroAnd360IsSmooth) {
     EXPECT_GT(60 * stepDeg, 360) << "the drag went all the way round";
 }
 
-TEST_F(InputManagerTest, AFingerOnAPanelDoesNotTurnButAPinchThereStillZooms) {
-    overBackground = false;
-    DragOnce({540, 960}, {740, 960});
-    EXPECT_FLOAT_EQ(im.RotationY, 0);
-    EXPECT_FALSE(im.HasAim());
-    im.fieldOfView = 60;
-    Pinch(200, 400);
-    EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
-}
-
-TEST_F(InputManagerTest, CompassModeStopsTurningButNotZooming) {
-    compassOn = true;
-    DragOnce({540, 960}, {740, 960});
-    EXPECT_FLOAT_EQ(im.RotationY, 0);
-    EXPECT_FALSE(im.HasAim());
-    im.fieldOfView = 60;
-    Pinch(200, 400);
-    EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
+TEST_F(InputManagerTest, AFingerOnAPanelOrCompassModeStopsTurningButNotZooming) {
+    struct Case {
+        const char* what;
+        bool overBackground, compassOn;
+    };
+    const Case cases[] = {
+        {"a finger on a panel", false, false},
+        {"compass mode", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        overBackground = c.overBackground;
+        compassOn = c.compassOn;
+        DragOnce({540, 960}, {740, 960});
+        EXPECT_FLOAT_EQ(im.RotationY, 0);
+        EXPECT_FALSE(im.HasAim());
+        im.fieldOfView = 60;
+        Pinch(200, 400);
+        EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
+        LiftAll();
+    }
 }
 
 // ---- desktop ----
@@ -433,6 +436,50 @@ TEST(InputManagerStartTest, WithoutACameraRootNothingIsTurnedAndTheLogSaysWhy) {
     im.UpdateWith(input, kPhone, 0.1f);  // no crash, no camera: nothing to cast with
     EXPECT_FLOAT_EQ(im.GetView(), im.scaleResultLerp);
     EXPECT_TRUE(engine::Log::Contains("no node \"CameraRoot\""));
+}
+
+}  // namespace
+
+namespace {
+
+// A pointer that arrives and presses in the same frame (a touch screen, a pen, a scripted tap after
+// the pointer rested elsewhere) once had the jump counted as drag movement: one tap turned the view
+// 8.7 degrees. The press frame's movement is the arrival; turning counts from the next frame.
+TEST_F(DesktopInputTest, APressThatArrivesWithAJumpDoesNotTurn) {
+    overBackground = true;
+    for (int button : {0, 1}) {
+        const float pan = cameras.panAngle;
+        const float tilt = cameras.tiltAngle;
+        MouseFrame({-400, 300}, button, true);
+        EXPECT_FLOAT_EQ(cameras.panAngle, pan) << "button " << button;
+        EXPECT_FLOAT_EQ(cameras.tiltAngle, tilt) << "button " << button;
+        MouseFrame({100, 0}, button);
+        EXPECT_NEAR(cameras.panAngle, pan - 30, 1e-3) << "the drag after the press turns, button " << button;
+        Release(button);
+    }
+}
+
+// The zoom buttons once changed only the phone's target, so on the desktop they did nothing.
+TEST_F(DesktopInputTest, ZoomButtonsChangeTheDesktopFieldOfViewWithinTheWheelBounds) {
+    struct {
+        float start;
+        void (InputManager::*op)();
+        float expected;
+    } const cases[] = {
+        {60, &InputManager::SetViewAdd, 30},  {1.5f, &InputManager::SetViewAdd, 1},
+        {50, &InputManager::SetViewMinus, 100}, {90, &InputManager::SetViewMinus, 120},
+    };
+    for (const auto& c : cases) {
+        im.scaleValue = c.start;
+        (im.*c.op)();
+        EXPECT_FLOAT_EQ(im.scaleValue, c.expected) << c.start;
+    }
+    im.scaleValue = 60;
+    im.SetViewAdd();
+    dt = 0.2f;  // the smoothing reaches the target at once
+    input.BeginFrame();
+    Frame(kDesktop);
+    EXPECT_NEAR(camera->FieldOfView(), 30, 1e-3);
 }
 
 }  // namespace

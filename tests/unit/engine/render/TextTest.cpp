@@ -89,7 +89,10 @@ class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
         m_font = Font::Load(kDefaultFontPath);
-        if (!m_font) GTEST_SKIP() << "the WenQuanYi font is not installed";
+        // The font comes with `make test` (scripts/install-deps.sh): without it these checks fail
+        // rather than passing by skipping.
+        ASSERT_TRUE(m_font) << "the WenQuanYi font is missing at " << kDefaultFontPath
+                            << ": install fonts-wqy-microhei (scripts/install-deps.sh)";
         m_style.font = m_font;
         m_style.sizePx = 20;
     }

@@ -84,12 +84,23 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
 TEST_F(RuntimeTest, AStubSlowerThanTheTimeoutFailsAtTheTimeout) {
     platform->SetDeltaTime(0.5);
     platform->HeadlessWeb().AddStub("http://127.0.0.1/slow", {200, "late", 10.0});
-    auto req = platform->Web().Get("http://127.0.0.1/slow", 1.0);
+    auto req = platform->Web().Get("http://127.0.0.1/slow", {1.0});
     Frames(1);
     EXPECT_FALSE(req->IsDone());
     Frames(1);
     ASSERT_TRUE(req->IsDone());
     EXPECT_NE(req->Error().find("timeout"), std::string::npos) << req->Error();
+}
+
+TEST_F(RuntimeTest, AStubbedBodyBeyondTheCapFailsTheRequest) {
+    platform->HeadlessWeb().AddStub("http://127.0.0.1/version", {200, std::string(1025, '9')});
+    auto capped = platform->Web().Get("http://127.0.0.1/version", {10.0, 1024});
+    auto roomy = platform->Web().Get("http://127.0.0.1/version", {10.0, 1025});
+    Frames(1);
+    ASSERT_TRUE(capped->IsDone() && roomy->IsDone());
+    EXPECT_EQ(capped->Error(), "answer larger than 1024 bytes");
+    EXPECT_TRUE(capped->Bytes().empty());
+    EXPECT_TRUE(roomy->Succeeded()) << roomy->Error();
 }
 
 TEST_F(RuntimeTest, HostCallsSucceedOnAndroidOnlyAndFailWithAnEngineError) {

@@ -1,0 +1,3 @@
+#include "core/AppVersion.h"
+
+const char* AppVersionText() { return QUORVIA_RELEASE; }

@@ -1,5 +1,0 @@
-#include "core/startup/SystemManager.h"
-
-#include "astro/UtilsAstro.h"
-
-void SystemManager::Start() { UtilsAstro::Init(); }

@@ -1,0 +1,92 @@
+#include "startup/ClientMain.h"
+
+#include "core/DlgBG.h"
+#include "core/DlgLoading.h"
+#include "core/UIManager.h"
+#include "startup/AppEntry.h"
+#include "startup/ConfigSetting.h"
+#include "startup/SystemManager.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Platform.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/tasks/Awaitables.h"
+#include "scene/ConstellationLine.h"
+#include "scene/NebulaManager.h"
+#include "scene/StarManager.h"
+#include "scene/SunSystemManager.h"
+#include "scene/MeshGrid.h"
+#include "view/AutoPositionManager.h"
+#include "view/CompassManager.h"
+#include "view/InputManager.h"
+#include "view/LookAtManager.h"
+#include "view/MainCameraManager.h"
+
+void ClientMain::Start() { engine::FireAndForget(StartStages(), "ClientMain.Start"); }
+
+engine::Task<void> ClientMain::StartStages() {
+    m_stagesDone = 0;
+    // Stage 1: the observer and the sky clock first, then the scene content that reads them.
+    SystemManager::singleton().Start();
+    ConfigSetting::singleton().Settting();
+    InputManager::singleton().Start();
+    MainCameraManager::singleton().Start();
+    SunSystemManager::singleton().Start();
+    StarManager::singleton().Start();
+    NebulaManager::singleton().Start();
+    DlgLoading::singleton().SetProgress(0.7f);
+    m_stagesDone = 1;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
+    co_await engine::NextFrame(engine::FrameTiming::Update);
+
+    // Stage 2: constellation figures, the view-change pass, the compass sensors, the location, then
+    // the grids.
+    ConstellationLine::singleton().Start();
+    LookAtManager::singleton().Start();
+    CompassManager::singleton().Start();
+    InputManager::singleton().CompassStateSource = [] { return CompassManager::singleton().CompassState; };
+    AutoPositionManager::singleton().GetAutoPosition();
+    MeshGrid::singleton().Start([] { return InputManager::singleton().GetView(); });
+    DlgLoading::singleton().SetProgress(1.0f);
+    m_stagesDone = 2;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
+    co_await engine::NextFrame(engine::FrameTiming::Update);
+
+    // Stage 3: the standing panels (picking, whose start follows them, is not built); the start-up
+    // is complete.
+    UIManager::singleton().Start();
+    DlgBG::singleton().HideBlackBg();
+    InputManager::singleton().SetView(50);
+    DlgLoading::singleton().SetVisible(false);
+    m_stagesDone = 3;
+    if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
+}
+
+void ClientMain::Update() {
+    ++m_updateCount;
+    InputManager::singleton().Update();
+    MainCameraManager::singleton().Update();
+    // Pointing and picking, whose work comes here before the compass's, are not built.
+    CompassManager::singleton().Update();
+    UIManager::singleton().Update();
+    MeshGrid::singleton().Update();
+    engine::Engine* engine = engine::Engine::Current();
+    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+}
+
+void ClientMain::OnHomeClick() { CallHost("goHome"); }
+void ClientMain::GetFovData() { CallHost("getFocus"); }
+void ClientMain::OnClickEE() { CallHost("openEE"); }
+
+void ClientMain::CallHost(const char* method) {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) {
+        engine::Log::Error("host", std::string("cannot call the host's ") + method + ": no engine is running");
+        return;
+    }
+    try {
+        engine->GetPlatform().Host().Call(method);
+    } catch (const engine::HostCallError& e) {
+        engine::Log::Error("host", std::string("host call ") + method + " failed: " + e.what());
+    }
+}

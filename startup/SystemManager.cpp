@@ -1,0 +1,5 @@
+#include "startup/SystemManager.h"
+
+#include "astro/UtilsAstro.h"
+
+void SystemManager::Start() { UtilsAstro::Init(); }

@@ -1,0 +1,179 @@
+// The accurate model as the app uses it: risings and settings at the standard altitudes against the
+// reference ephemeris, the sky root's rotation carrying the stored stars to their apparent places, and
+// the switch between the two models.
+#include "astro/SkyModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "astro/ApparentSky.h"
+#include "astro/UtilsAstro.h"
+#include "core/Global.h"
+#include "tests/unit/astro/ReferenceTable.h"
+
+namespace {
+
+using engine::DateTime;
+
+struct StarRef {
+    const char* name;
+    double raHours, decDeg;
+};
+constexpr StarRef kStars[] = {{"SIRIUS", 6.752477, -16.716117}, {"VEGA", 18.615649, 38.783689},
+                              {"CANOPUS", 6.399197, -52.695667}};
+
+engine::Vec3 Drawn(double alt, double az) {
+    return UtilsAstro::AltAz2Position(static_cast<float>(alt), static_cast<float>(az));
+}
+
+// The observer and the sky axis as the accurate clock sets them.
+void Observe(double lat, double lon, const DateTime& utc) {
+    UtilsAstro::Radius = Global::SphereRadius;
+    UtilsAstro::m_Latitude = static_cast<float>(lat);
+    UtilsAstro::m_Longitude = static_cast<float>(lon);
+    UtilsAstro::_Time = utc;
+    UtilsAstro::EarthAxis = Drawn(lat, 0).Normalized();
+}
+
+double Degrees(const engine::Vec3& a, const engine::Vec3& b) {
+    const double c = engine::Dot(a.Normalized(), b.Normalized());
+    return std::acos(std::fmin(1.0, std::fmax(-1.0, c))) * 180 / 3.14159265358979323846;
+}
+
+// The first change of each kind in `changes`, or nothing.
+std::optional<DateTime> First(const std::vector<UtilsAstro::VisibleChange>& changes, bool rising) {
+    for (const auto& c : changes) {
+        if (c.IsVisible == rising) return c.Time;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TEST(SkyModelTest, RisingsAndSettingsMatchReference) {
+    const ReferenceTable ref("riseset.tsv");
+    ASSERT_GE(ref.Size(), 400u);
+    double largest = 0;
+    int compared = 0;
+    for (std::size_t i = 0; i < ref.Size(); ++i) {
+        const double lat = ref.Number(i, "lat"), lon = ref.Number(i, "lon");
+        const DateTime start = ref.Time(i, "utc");
+        Observe(lat, lon, start);
+        const std::string body = ref.Text(i, "body");
+        std::vector<UtilsAstro::VisibleChange> changes;
+        bool isStar = false;
+        for (const StarRef& s : kStars) {
+            if (body == s.name) {
+                const engine::Vec2 altAz = SkyModel::Star(lon, lat, s.raHours, s.decDeg, start);
+                changes = UtilsAstro::FixedVisibilityChanges(Drawn(altAz.x, altAz.y), start);
+                isStar = true;
+            }
+        }
+        if (!isStar) {
+            int index = 0;
+            while (body != PlanetNameText(static_cast<PlanetName>(index))) ++index;
+            changes = UtilsAstro::CheckVisibilityChanges(start, static_cast<PlanetName>(index));
+        }
+        for (const char* kind : {"rise", "set"}) {
+            const std::string what = body + " " + kind + " at lat " + ref.Text(i, "lat") + " from " + ref.Text(i, "utc");
+            const std::optional<DateTime> ours = First(changes, std::string(kind) == "rise");
+            const std::string expected = ref.Text(i, kind);
+            // An event within two minutes of the day's end may fall on either side of it.
+            const DateTime end = start + engine::TimeSpan::FromHours(24);
+            if (expected == "none") {
+                EXPECT_TRUE(!ours || (end - *ours).TotalSeconds() < 120) << what << ": invented " << ours->ToIso8601();
+                continue;
+            }
+            const DateTime t = ref.Time(i, kind);
+            if (!ours) {
+                EXPECT_LT((end - t).TotalSeconds(), 120) << what << ": missed " << expected;
+                continue;
+            }
+            const double error = std::fabs((*ours - t).TotalSeconds());
+            if (std::fabs(lat) <= 60) {
+                EXPECT_LE(error, 60) << what;
+                largest = std::fmax(largest, error);
+                ++compared;
+            }
+        }
+    }
+    std::printf("riseset.tsv: largest %.0f s over %d events at |latitude| <= 60\n", largest, compared);
+}
+
+TEST(SkyModelTest, SkyRootCarriesStoredStarsToTheirApparentPlaces) {
+    // Stars placed once by the star formula at start-up, then turned by the sky root alone, stand where
+    // the accurate model puts them at start-up, 6 hours and 30 days later, and after a move.
+    const DateTime start(2025, 3, 1, 14, 0, 0);
+    Global::SetClock([start] { return start; });
+    struct Case {
+        double lat, lon;
+        double hoursLater;
+        double newLat, newLon;
+    } cases[] = {
+        {39.9, 116.38, 0, 39.9, 116.38},
+        {39.9, 116.38, 6, 39.9, 116.38},
+        {-33.87, 151.21, 24 * 30, -33.87, 151.21},
+        {39.9, 116.38, 6, -33.87, 151.21},
+    };
+    for (const Case& c : cases) {
+        UtilsAstro::m_Latitude = static_cast<float>(c.lat);
+        UtilsAstro::m_Longitude = static_cast<float>(c.lon);
+        UtilsAstro::InitAxis(start);
+        std::vector<engine::Vec3> stored;
+        for (const StarRef& s : kStars) {
+            const engine::Vec2 altAz = CelestialCoordinates::CalculateHorizontalCoordinatesStar(c.lon, c.lat, s.raHours, s.decDeg, start);
+            stored.push_back(Drawn(altAz.x, altAz.y));
+        }
+        UtilsAstro::m_Latitude = static_cast<float>(c.newLat);
+        UtilsAstro::m_Longitude = static_cast<float>(c.newLon);
+        UtilsAstro::SetEarthAxis();
+        UtilsAstro::_Time = start + engine::TimeSpan::FromHours(c.hoursLater);
+        UtilsAstro::UpdateRotation();
+        for (std::size_t k = 0; k < stored.size(); ++k) {
+            const engine::Vec2 altAz = SkyModel::Star(c.newLon, c.newLat, kStars[k].raHours, kStars[k].decDeg, UtilsAstro::_Time);
+            // Within the annual aberration (20.5"), which a rotation cannot carry, and float rounding.
+            EXPECT_LT(Degrees(UtilsAstro::EarchQuaternion * stored[k], Drawn(altAz.x, altAz.y)), 0.0065)
+                << kStars[k].name << " " << c.hoursLater << " h, lat " << c.newLat;
+        }
+        // The pole the texts turn stars about is the true pole of the date.
+        EXPECT_LT(Degrees(UtilsAstro::EarthAxis, Drawn(c.newLat, 0)), 1e-4);
+    }
+    Global::ResetClock();
+    UtilsAstro::_Time = DateTime();
+}
+
+TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
+    EXPECT_EQ(SkyModel::Parse("accurate"), SkyModelKind::Accurate);
+    EXPECT_EQ(SkyModel::Parse("simple"), SkyModelKind::Simple);
+    EXPECT_EQ(SkyModel::Parse("Simple"), std::nullopt);
+    EXPECT_EQ(SkyModel::Parse(""), std::nullopt);
+    EXPECT_EQ(SkyModel::Current(), SkyModelKind::Accurate);
+
+    const DateTime t(2025, 3, 1, 12, 0, 0);
+    for (int i = 0; i <= 9; ++i) {
+        const auto name = static_cast<PlanetName>(i);
+        PlanetPosData viaModel, direct;
+        SkyModel::Select(SkyModelKind::Simple);
+        const engine::Vec3 a = SkyModel::Body(116.38, 39.9, name, t, viaModel);
+        const engine::Vec3 b = name == PlanetName::MOON
+                                   ? CelestialCoordinates::CalculateHorizontalCoordinatesMoon(116.38, 39.9, t, direct)
+                                   : CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(116.38, 39.9, name, t, direct);
+        EXPECT_EQ(a, b) << PlanetNameText(name);
+        EXPECT_EQ(viaModel.ra, direct.ra);
+        EXPECT_EQ(SkyModel::RisenAltitude(name, 1.0), 0.0);
+        SkyModel::Select(SkyModelKind::Accurate);
+        PlanetPosData accurate;
+        SkyModel::Body(116.38, 39.9, name, t, accurate);
+        // The two models agree to the simple one's accuracy (degrees), and the Moon's record keeps
+        // distance 0 in both.
+        EXPECT_NEAR(accurate.dec, direct.dec, name == PlanetName::MOON ? 4.0 : 1.0) << PlanetNameText(name);
+        if (name == PlanetName::MOON) {
+            EXPECT_EQ(accurate.distance, 0.0);
+        }
+    }
+    EXPECT_DOUBLE_EQ(SkyModel::RisenAltitude(PlanetName::SUN, 1.0), -0.8333);
+    EXPECT_DOUBLE_EQ(SkyModel::RisenAltitude(PlanetName::JUPITER, 5.0), -0.5667);
+    // The Moon at its mean distance: its upper limb with refraction, about 0.83 degree below.
+    EXPECT_NEAR(SkyModel::RisenAltitude(PlanetName::MOON, 384400.0 / 149597870.7), -0.83, 0.01);
+}
