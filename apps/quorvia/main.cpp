@@ -143,11 +143,7 @@ int RunHeadless(const Options& o) {
     // --offscreen: the same frames drawn without a display, so scripts can take screenshots.
     std::unique_ptr<platform::SdlGraphics> graphics;
     if (o.offscreen) {
-        platform::SdlGraphicsOptions g;
-        g.width = platform.ScreenWidth();
-        g.height = platform.ScreenHeight();
-        g.offscreen = true;
-        graphics = platform::SdlGraphics::Create(g);
+        graphics = platform::SdlGraphics::CreateOffscreen(platform.ScreenWidth(), platform.ScreenHeight());
         if (!graphics) {
             std::cerr << "quorvia: no offscreen rendering here (see the log above)\n";
             return 1;
