@@ -4,11 +4,14 @@
 #include "core/DlgBG.h"
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "view/ClickStar.h"
+#include "view/InputManager.h"
 
 namespace {
 
@@ -34,6 +37,29 @@ void RegisterPanels(UIManager& ui) {
     AddFrameUpdate<DlgStarTips>(ui);
 }
 
+// Picking opens and closes the information panel; the panel's close button drops the selection and
+// its zoom buttons zoom the view. Picking and the panels are sibling layers and meet only here.
+void WirePicking() {
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
+    };
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+}
+
 }  // namespace
 
 void WirePanels() {
@@ -42,6 +68,7 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
+    WirePicking();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));

@@ -1,11 +1,13 @@
 // quorvia: the planetarium.
 //   quorvia --headless --script FILE [--assets DIR]   run a JSON-lines automation script headless
 //   quorvia [--assets DIR] [--offscreen]              the windowed app
+//   --prefs FILE with either: the preferences file (headless runs otherwise keep them in memory)
 //   --demo with either: the interface demo (DemoLayout) instead of the app's main scene
 //   --lat L --lon L with either: the observer's place, reported as the location service's fix
 //   --fps N, --size WxH with the window: its frame rate (0: uncapped) and size
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,10 +17,13 @@
 #include "apps/quorvia/StartScene.h"
 #include "core/AppOptions.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "platform/desktop/DesktopLocationService.h"
+#include "platform/desktop/JsonFilePreferences.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlMessage.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "view/AutoPositionManager.h"
 
@@ -37,15 +42,18 @@ struct Options {
     int fpsValue = -1;
     int width = 0, height = 0;
     std::optional<platform::DesktopLocationService::Place> place;
+    std::string prefs;
 };
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: quorvia --headless --script FILE [--assets DIR] [--lat L --lon L]\n"
-           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L] [--fps N] [--size WxH]\n"
+    out << "usage: quorvia --headless --script FILE [--assets DIR] [--lat L --lon L] [--prefs FILE]\n"
+           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L] [--prefs FILE] [--fps N] [--size WxH]\n"
            "  --headless       run without a window, driven by an automation script\n"
            "  --script FILE    the JSON-lines script to run (see docs/automation.md)\n"
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
            "  --offscreen      render without showing a window (screenshots in scripts)\n"
+           "  --prefs FILE     the preferences file (windowed default: $XDG_CONFIG_HOME/quorvia/prefs.json;\n"
+           "                   headless runs keep preferences in memory unless this is given)\n"
            "  --demo           show the interface demo instead of the planetarium\n"
            "  --update-endpoint URL  check this version service for a newer release (https, or\n"
            "                   http://127.0.0.1 for tests); the desktop checks nothing without one\n"
@@ -139,6 +147,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.script)) return false;
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return false;
         } else if (a == "--lat") {
             if (!value(o.lat)) return false;
         } else if (a == "--lon") {
@@ -181,6 +191,12 @@ int RunHeadless(const Options& o) {
         }
         platform.SetGraphics(&graphics->Device());
     }
+    // --prefs: the file store, as the desktop keeps it, instead of the run's in-memory one.
+    std::unique_ptr<engine::JsonFilePreferences> prefs;
+    if (!o.prefs.empty()) {
+        prefs = std::make_unique<engine::JsonFilePreferences>(o.prefs);
+        platform.UsePreferences(prefs.get());
+    }
     if (o.place) {
         // The place given is the location service's fix, as the desktop's service reports it.
         platform.Location().SetFix(o.place->latitudeDeg, o.place->longitudeDeg);
@@ -195,10 +211,28 @@ int RunHeadless(const Options& o) {
         result = script.RunFile(o.script);
     }
     platform.SetGraphics(nullptr);
+    platform.UsePreferences(nullptr);
     return result;
 }
 
+// The windowed app without its assets would open a window that stays blank: say so and stop.
+bool AssetsPresent(const Options& o) {
+    const std::filesystem::path root =
+        o.assets.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(o.assets);
+    std::error_code ec;
+    if (std::filesystem::is_directory(root / "StreamingAssets", ec) &&
+        std::filesystem::is_directory(root / "Resources", ec))
+        return true;
+    const std::string message =
+        "no assets folder at " + root.string() +
+        " (it holds Resources/ and StreamingAssets/); give the folder with --assets DIR";
+    std::cerr << "quorvia: " << message << "\n";
+    if (!o.offscreen) platform::ShowErrorWindow("Quorvia cannot start", message);
+    return false;
+}
+
 int RunWindowed(const Options& o) {
+    if (!AssetsPresent(o)) return 2;
     platform::DesktopLocationService location(o.place);
     platform::SdlPlatformOptions p;
     p.graphics.offscreen = o.offscreen;
@@ -209,6 +243,7 @@ int RunWindowed(const Options& o) {
     p.fps = o.fpsValue;
     p.location = &location;
     if (!o.assets.empty()) p.assetRoot = o.assets;
+    p.prefsFile = o.prefs;
     auto desktop = platform::SdlPlatform::Create(p);
     if (!desktop) {
         std::cerr << "quorvia: cannot open a window; on a machine without a display run with --offscreen, "

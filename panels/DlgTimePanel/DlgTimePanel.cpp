@@ -5,6 +5,7 @@
 
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
@@ -217,15 +218,19 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view does not yet hide the compass, layer and ruler panels or close the search
-    // panel.
+    // The expanded view needs the corner the layer button stands in. The compass and ruler panels
+    // are hidden here too, with the issues that build them.
+    DlgLayer::singleton().SetVisible(false);
+    if (closeSearchPanel) closeSearchPanel();
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // Closing does not yet show the compass, layer and ruler panels again.
+    // The compass and ruler panels are shown again here too, with the issues that build them. While
+    // the information panel is open the time panel itself is hidden and the layer panel stays so.
+    if (IsVisible()) DlgLayer::singleton().SetVisible(true);
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {
