@@ -13,7 +13,9 @@
 #include "engine/app/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/ui/UiSystem.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "scene/SkyObjects.h"
 #include "tests/support/FixedPlatform.h"
 
@@ -35,7 +37,12 @@ protected:
         DlgStarInfo::singleton().SetVisible(true);
     }
     static void TearDownTestSuite() {
+        // Showing and hiding the card loaded the time and layer panels into this engine too: all
+        // three go with it, so a later suite loads them afresh.
         DlgStarInfo::singleton().CloseAndDestroyAsset();
+        DlgTimePanel::singleton().CloseAndDestroyAsset();
+        DlgLayer::singleton().CloseAndDestroyAsset();
+        s_engine->RunFrame();
         s_ui.reset();
         s_engine.reset();
         s_platform.reset();
