@@ -10,6 +10,8 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 
 namespace {
 
@@ -217,15 +219,18 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The compass, layer and ruler panels are hidden and the search panel closed here, with the
-    // issues that build them.
+    DlgLayer::singleton().SetVisible(false);
+    DlgRuler2::singleton().SetVisible(false);
+    // The compass panel is hidden and the search panel closed here, with the issues that build them.
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // The compass, layer and ruler panels are shown again here, with the issues that build them.
+    DlgLayer::singleton().SetVisible(true);
+    DlgRuler2::singleton().SetVisible(true);
+    // The compass panel is shown again here, with the issue that builds it.
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {
