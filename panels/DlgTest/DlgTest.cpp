@@ -7,6 +7,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 
+void DlgTest::SetVisible(bool bIsVisible) {
+    DlgBase<DlgTest>::SetVisible(bIsVisible);
+    if (bIsVisible && DeveloperMode()) {
+        if (engine::Node* root = Root()) root->SetAsLastSibling();
+    }
+}
+
 void DlgTest::Init() {
     m_Label_Text = Find<engine::Text>("Label");
     m_TestButton_Button = Find<engine::Button>("TestButton");

@@ -37,6 +37,9 @@ public:
         a.max = {1, 1};
         return a;
     }
+    // In developer mode every show also brings the layout in front of the panels loaded since (it
+    // loads first, under the sky's background, which would otherwise take the taps on its widgets).
+    void SetVisible(bool bIsVisible) override;
     void Init() override;
     // The buttons wired; the widgets shown in developer mode only.
     void Init2() override;
