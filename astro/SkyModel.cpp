@@ -3,8 +3,24 @@
 #include "astro/ApparentSky.h"
 
 namespace {
+
 constexpr double kKmPerAu = 149597870.7;
+
+// The solar system asks for ten bodies at one instant each frame: what they share (the Earth's series,
+// nutation, precession) is computed once for that instant. Main thread only, like every caller.
+const astro::SkyInstant& InstantAt(const engine::DateTime& utc) {
+    static engine::DateTime s_time;
+    static astro::SkyInstant s_instant;
+    static bool s_valid = false;
+    if (!s_valid || s_time != utc) {
+        s_instant = astro::SkyInstant::At(utc);
+        s_time = utc;
+        s_valid = true;
+    }
+    return s_instant;
 }
+
+}  // namespace
 
 std::optional<SkyModelKind> SkyModel::Parse(std::string_view name) {
     if (name == "accurate") return SkyModelKind::Accurate;
@@ -22,8 +38,7 @@ engine::Vec3 SkyModel::Body(double longitude, double latitude, PlanetName name, 
         }
         return CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(longitude, latitude, name, utc, posData);
     }
-    const astro::SkyInstant at = astro::SkyInstant::At(utc);
-    const astro::ApparentPlace p = astro::ApparentBody(at, latitude, longitude, name);
+    const astro::ApparentPlace p = astro::ApparentBody(InstantAt(utc), latitude, longitude, name);
     posData.ra = p.raDeg;
     posData.dec = p.decDeg;
     posData.distance = name == PlanetName::MOON ? 0 : p.distanceAu;
@@ -38,7 +53,7 @@ engine::Vec2 SkyModel::Star(double longitude, double latitude, double raHours, d
     if (s_current == SkyModelKind::Simple) {
         return CelestialCoordinates::CalculateHorizontalCoordinatesStar(longitude, latitude, raHours, decDeg, utc);
     }
-    const astro::ApparentPlace p = astro::ApparentStar(astro::SkyInstant::At(utc), latitude, longitude, raHours, decDeg);
+    const astro::ApparentPlace p = astro::ApparentStar(InstantAt(utc), latitude, longitude, raHours, decDeg);
     return {static_cast<float>(p.altDeg), static_cast<float>(p.azDeg)};
 }
 

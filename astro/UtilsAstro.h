@@ -32,6 +32,7 @@
 #include "astro/CelestialCoordinates.h"
 #include "astro/LunarEphemeris.h"
 #include "astro/Vec3d.h"
+#include "core/Global.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec2.h"
 #include "engine/math/Vec3.h"
@@ -66,7 +67,7 @@ public:
     // ---- The observer and the sky time ----------------------------------------------------------
     // Radius of the sky sphere in scene units used by the transforms (the value Global.SphereRadius
     // holds; copied again at start-up).
-    inline static float Radius = 777.0f;
+    inline static float Radius = Global::kSphereRadius;
     // Observer's latitude, degrees, north positive.
     inline static float m_Latitude = 0.0f;
     // Observer's longitude, degrees, east positive.
@@ -85,7 +86,8 @@ public:
     // (alt, az) in degrees of the object at `ra` hours, `dec` degrees for the observer at the moment
     // _Time + span (the preview offset is not included).
     static engine::Vec2 RaDec2AltAz(float ra, float dec, engine::TimeSpan span);
-    // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees).
+    // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees): the
+    // mapping of astro/SkyPlacement.h, which the scene uses with Global::SphereRadius.
     static engine::Vec3 AltAz2Position(float alt, float az);
     // (alt, az) in degrees of a scene point; the altitude comes from the height alone (the ratio
     // height / Radius clamped to -1..1), so a point inside the sphere reads lower than its direction.
@@ -177,9 +179,13 @@ public:
     // accurate model the axis is the true pole of the date (altitude = latitude, due north) and the
     // forward the true equinox of the date at _Time.
     static void SetEarthAxis();
-    // Moves the observer (degrees), stores the place in the preferences and recomputes the axes;
-    // the stars follow in the next frame.
+    // Moves the observer (degrees), stores the place in the preferences, recomputes the axes and the
+    // Moon record (for the new place at the start-up instant), then calls PlaceChanged; the stars
+    // follow in the next frame.
     static void SetLatLon(float lat, float lon);
+    // Callbacks without arguments, called in the order added after every SetLatLon, for what was
+    // set up for the old place (an equatorial grid aligned to the old pole).
+    inline static std::vector<std::function<void()>> PlaceChanged;
     // The Moon's phase at start-up, whatever the sky time shows now.
     static MoonPhaseInfo GetMoonPhase();
     // The phase name of a phase class 0..7 (empty outside).

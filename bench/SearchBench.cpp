@@ -14,17 +14,10 @@
 #include <new>
 
 #include "BenchSupport.h"
-#include "data/DataConstellationManager.h"
-#include "data/DataConstellationNameManager.h"
-#include "data/DataManager.h"
-#include "data/DataNebulaManager.h"
 #include "engine/log/Log.h"
 #include "panels/DlgSerch/SearchAliases.h"
 #include "panels/DlgSerch/SearchGroups.h"
-#include "panels/DlgSerch/SearchSourcesBuilder.h"
-#include "scene/SkyObjects.h"
-#include "scene/SkyRules.h"
-#include "scene/SunSystemManager.h"
+#include "tests/support/ShippedSearchRegistry.h"
 
 // Every allocation of this program is counted, so a keystroke's share can be told. GCC sees the
 // malloc/free pair of the replaced operators through inlining and takes it for a mismatch.
@@ -49,80 +42,9 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The registry records as the scene makes them: stars brightest first, nebulae by image name.
-struct Registry {
-    std::vector<std::unique_ptr<StarObject>> starStore;
-    std::vector<std::unique_ptr<PlanetObject>> bodyStore;
-    std::vector<std::unique_ptr<ConstellationObject>> constellationStore;
-    std::vector<std::unique_ptr<NebulaObject>> nebulaStore;
-    std::vector<StarObject*> stars;
-    std::vector<PlanetObject*> bodies;
-    std::vector<ConstellationObject*> constellations;
-    std::map<std::string, NebulaObject*> nebulae;
-    std::optional<search::AliasTable> aliases;
-};
-
-const Registry& ShippedRegistry() {
-    static const Registry r = [] {
-        Registry reg;
-        engine::Log::SetEcho(false);
-        const fs::path root = fs::path(QUORVIA_SOURCE_DIR) / "assets";
-        DataManager::singleton().LoadCSV(ReadFile(root / "StreamingAssets" / "csv.byte"));
-        for (const auto& row : Game::DataConstellationManager::Instance().DataList()) {
-            auto s = std::make_unique<StarObject>();
-            s->name = row.FixedName.empty() ? "HD " + row.HDID : row.FixedName;
-            s->data = &row;
-            if (!SkyRules::ParseMagnitude(row.ApparentMagnitude, s->magnitude)) s->magnitude = 21;
-            reg.stars.push_back(s.get());
-            reg.starStore.push_back(std::move(s));
-        }
-        std::stable_sort(reg.stars.begin(), reg.stars.end(), [](const StarObject* a, const StarObject* b) {
-            return a->magnitude < b->magnitude;
-        });
-        for (int i = 0; i < 10; ++i) {
-            auto b = std::make_unique<PlanetObject>();
-            b->name = static_cast<PlanetName>(i);
-            b->name_ch = SunSystemManager::names_ch[static_cast<std::size_t>(i)];
-            reg.bodies.push_back(b.get());
-            reg.bodyStore.push_back(std::move(b));
-        }
-        for (const auto& row : Game::DataConstellationNameManager::Instance().DataList()) {
-            auto c = std::make_unique<ConstellationObject>();
-            c->name = row.CH;
-            c->name_en = row.EN;
-            reg.constellations.push_back(c.get());
-            reg.constellationStore.push_back(std::move(c));
-        }
-        for (const auto& row : Game::DataNebulaManager::Instance().DataList()) {
-            auto n = std::make_unique<NebulaObject>();
-            n->path = row.ImageURL.substr(0, row.ImageURL.rfind('.'));
-            reg.nebulae[n->path] = n.get();
-            reg.nebulaStore.push_back(std::move(n));
-        }
-        std::ifstream in(root / "Resources" / "Search" / "aliases.txt", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string why;
-        reg.aliases = search::ParseAliasAsset(text, why);
-        std::printf("search: %zu stars, aliases asset %s\n", reg.stars.size(),
-                    reg.aliases ? "read" : why.c_str());
-        return reg;
-    }();
-    return r;
-}
-
-void BuildSources(const Registry& r, search::SearchSources& s) {
-    const search::AliasTable* aliases = r.aliases ? &*r.aliases : nullptr;
-    search::AddConstellations(s.constellations, r.constellations, aliases);
-    search::AddBodies(s.bodies, r.bodies);
-    search::AddNebulae(s.nebulae, r.nebulae, aliases);
-    search::AddStars(s.stars, r.stars);
-}
+using searchfixture::BuildSources;
+using searchfixture::Registry;
+using searchfixture::ShippedRegistry;
 
 // Every prefix of what people type, Latin and Chinese, one keystroke (one code point) at a time.
 std::vector<std::string> Keystrokes() {
@@ -179,5 +101,26 @@ void BM_SearchIndexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchIndexBuild)->Unit(benchmark::kMillisecond);
 QUORVIA_TIME_BUDGET("BM_SearchIndexBuild", "search indexes from the registry", "ms", 30);
+
+// What the aliases add to the start-up besides their bytes in LoadCSV (whose time they change by less
+// than its noise): the search asset parsed and every star's Properties split.
+void BM_SearchAliasRead(benchmark::State& state) {
+    const Registry& r = ShippedRegistry();
+    std::ifstream in(fs::path(QUORVIA_SOURCE_DIR) / "assets" / "Resources" / "Search" / "aliases.txt",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t named = 0;
+    for (auto _ : state) {
+        std::string why;
+        auto table = search::ParseAliasAsset(text, why);
+        benchmark::DoNotOptimize(table);
+        named = 0;
+        for (const StarObject* s : r.stars)
+            named += !search::ParseStarProperties(s->data->Properties).properName.empty();
+    }
+    state.counters["named"] = static_cast<double>(named);
+}
+BENCHMARK(BM_SearchAliasRead)->Unit(benchmark::kMillisecond);
+QUORVIA_TIME_BUDGET("BM_SearchAliasRead", "search alias data read", "ms", 5);
 
 }  // namespace

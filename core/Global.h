@@ -40,8 +40,10 @@ public:
     inline static bool LoadReady = false;
     // A distance in scene units (the depth at which a screen point is cast, with SphereRadius).
     inline static float CameraDistance = 700.0f;
-    // Radius of the celestial sphere in scene units; grid lines lie at SphereRadius - 1.
-    inline static float SphereRadius = 777.0f;
+    // Radius of the celestial sphere in scene units; grid lines lie at SphereRadius - 1. The one
+    // value of it: UtilsAstro::Radius starts from it too.
+    static constexpr float kSphereRadius = 777.0f;
+    inline static float SphereRadius = kSphereRadius;
     // True while the information panel shows an object.
     inline static bool StarInfoMode = false;
 

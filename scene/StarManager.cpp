@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "scene/SkyPlacement.h"
+#include "astro/SkyPlacement.h"
 #include "scene/SkyRules.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "scene/SkyLabels.h"
-#include "scene/SkyPlacement.h"
+#include "astro/SkyPlacement.h"
 
 void SunSystemManager::Start() {
     engine::Engine* engine = engine::Engine::Current();

@@ -6,6 +6,7 @@
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgMenu/DlgMenu.h"
 #include "panels/DlgRuler2/DlgRuler2.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTest/DlgTest.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
@@ -14,6 +15,7 @@
 #include "scene/SunSystemManager.h"
 #include "startup/AppEntry.h"
 #include "startup/ClientMain.h"
+#include "view/ClickStar.h"
 #include "view/InputManager.h"
 
 namespace {
@@ -43,6 +45,29 @@ void RegisterPanels(UIManager& ui) {
     AddFrameUpdate<DlgStarTips>(ui);
 }
 
+// Picking opens and closes the information panel; the panel's close button drops the selection and
+// its zoom buttons zoom the view. Picking and the panels are sibling layers and meet only here.
+void WirePicking() {
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
+    };
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+}
+
 }  // namespace
 
 void WirePanels() {
@@ -60,6 +85,7 @@ void WirePanels() {
                      },
                      [] { ClientMain::singleton().OnHomeClick(); }};
     DlgTest::Host = {[] { ClientMain::singleton().GetFovData(); }, [] { ClientMain::singleton().OnClickEE(); }};
+    WirePicking();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));

@@ -47,7 +47,7 @@ void InputManager::Start(engine::Scene* scene) {
         return;
     }
     if (engine) m_isPhone = IsPhone(engine->GetPlatform().Identity());
-    // The test panel joins here with the issue that builds it.
+    // (The test panel, set up here, is not built.)
     engine::Node* lookAt = scene->CreateNode("TransLookAt");
     lookAt->SetPositionAndRotation(engine::Vec3{}, engine::Quat::Identity());
     m_transLookAt = lookAt->Handle();

@@ -30,14 +30,21 @@ bool ReadColor(const nlohmann::json& v, Color& out) {
 
 }  // namespace
 
-std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath) {
-    if (auto cached = assets.CacheGet<Texture>(resourcePath)) return cached;
+std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath, TextureOptions sampling) {
+    // One picture may be sampled two ways (a mipmapped material and a plain widget): each way is a
+    // texture of its own, so the first loader does not decide the other's look.
+    const std::string key = std::string(resourcePath) + "#filter" + std::to_string(static_cast<int>(sampling.filter)) +
+                            "#wrap" + std::to_string(static_cast<int>(sampling.wrap));
+    if (auto cached = assets.CacheGet<Texture>(key)) return cached;
     std::shared_ptr<const ImageData> image = assets.LoadImage(resourcePath);
     if (!image || image->Empty()) return nullptr;
-    auto tex = Texture::FromImageRows(image->width, image->height, image->pixels,
-                                      {TextureFilter::LinearMipmap, TextureWrap::Clamp});
-    if (tex) assets.CachePut<Texture>(resourcePath, tex);
+    auto tex = Texture::FromImageRows(image->width, image->height, image->pixels, sampling);
+    if (tex) assets.CachePut<Texture>(key, tex);
     return tex;
+}
+
+std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath) {
+    return LoadTexture(assets, resourcePath, {TextureFilter::LinearMipmap, TextureWrap::Clamp});
 }
 
 std::shared_ptr<Material> MaterialFromJson(const nlohmann::json& object, AssetStore& assets, std::string_view where) {

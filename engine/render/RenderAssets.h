@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/render/RenderDevice.h"
+
 namespace engine {
 
 class AssetStore;
@@ -19,7 +21,10 @@ class ComponentRegistry;
 class Material;
 class Texture;
 
-// The picture at `resourcePath` as a texture; null and one log line when it is missing.
+// The picture at `resourcePath` as a texture sampled with `sampling`; null and one log line when it
+// is missing. Cached by path and sampling: the same picture sampled two ways is two textures.
+std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath, TextureOptions sampling);
+// The same with the materials' sampling: trilinear (mipmapped), clamped at the edges.
 std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath);
 // The material file at `resourcePath`; null and one log line when it is missing or malformed.
 std::shared_ptr<Material> LoadMaterial(AssetStore& assets, std::string_view resourcePath);

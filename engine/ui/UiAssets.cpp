@@ -2,18 +2,14 @@
 
 #include "engine/assets/AssetContext.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
 
 std::shared_ptr<Texture> LoadUiTexture(AssetStore& assets, std::string_view path) {
-    if (auto cached = assets.CacheGet<Texture>(path)) return cached;
-    std::shared_ptr<const ImageData> image = assets.LoadImage(path);
-    if (!image || image->Empty()) return nullptr;
-    auto tex = Texture::FromImageRows(image->width, image->height, image->pixels);
-    if (tex) assets.CachePut<Texture>(path, tex);
-    return tex;
+    return LoadTexture(assets, path, kUiSampling);
 }
 
 std::shared_ptr<Sprite> LoadSprite(AssetStore& assets, std::string_view path) {

@@ -1,9 +1,13 @@
 // Pictures for widgets from the asset store: textures and sprites by resource path ("UI/icon",
 // "SerchIcon/star"), cached in the store. A missing picture gives null and the store's log line.
+// Widgets sample their pictures bilinearly without mipmaps (kUiSampling); a material naming the same
+// picture gets a texture of its own (LoadTexture keys by path and sampling).
 #pragma once
 
 #include <memory>
 #include <string_view>
+
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
 
@@ -11,6 +15,8 @@ class AssetContext;
 class AssetStore;
 class Sprite;
 class Texture;
+
+inline constexpr TextureOptions kUiSampling{TextureFilter::Linear, TextureWrap::Clamp};
 
 std::shared_ptr<Texture> LoadUiTexture(AssetStore& assets, std::string_view path);
 // A sprite over the whole picture, pivot at its centre.

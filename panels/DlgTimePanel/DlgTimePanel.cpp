@@ -219,18 +219,23 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
+    // The expanded view needs the corner the layer button stands in. The compass panel is hidden
+    // here too, with the issue that builds it.
     DlgLayer::singleton().SetVisible(false);
     DlgRuler2::singleton().SetVisible(false);
-    // The compass panel is hidden and the search panel closed here, with the issues that build them.
+    if (closeSearchPanel) closeSearchPanel();
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    DlgLayer::singleton().SetVisible(true);
-    DlgRuler2::singleton().SetVisible(true);
-    // The compass panel is shown again here, with the issue that builds it.
+    // The compass panel is shown again here too, with the issue that builds it. While the
+    // information panel is open the time panel itself is hidden and the layer and ruler panels stay so.
+    if (IsVisible()) {
+        DlgLayer::singleton().SetVisible(true);
+        DlgRuler2::singleton().SetVisible(true);
+    }
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {

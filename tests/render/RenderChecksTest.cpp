@@ -4,9 +4,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/assets/ImageData.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,11 +39,7 @@ class RenderChecks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Log::SetEcho(false);
-        platform::SdlGraphicsOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.offscreen = true;
-        s_graphics = platform::SdlGraphics::Create(o).release();
+        s_graphics = platform::SdlGraphics::CreateOffscreen(kWidth, kHeight).release();
     }
     static void TearDownTestSuite() {
         delete s_graphics;
@@ -307,7 +309,10 @@ TEST_F(RenderChecks, LitSphereShowsAPhaseTowardItsLight) {
 }
 
 TEST_F(RenderChecks, ChineseTextRendersNonEmptyGlyphs) {
-    if (Font::Default()->IsBuiltin()) GTEST_SKIP() << "the WenQuanYi font is not installed";
+    // The font comes with `make test` (scripts/install-deps.sh): without it this check fails rather
+    // than passing by skipping.
+    ASSERT_FALSE(Font::Default()->IsBuiltin())
+        << "the WenQuanYi font is missing: install fonts-wqy-microhei (scripts/install-deps.sh)";
     TextStyle style;
     style.sizePx = 48;
     style.color = {1, 1, 1};
@@ -333,7 +338,27 @@ TEST_F(RenderChecks, ScreenshotWritesAPngOfTheFrame) {
     const auto path = std::filesystem::temp_directory_path() / ("quorvia-render-check-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(Renderer::SaveScreenshot(Device(), path.string()));
-    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string why;
+    const std::optional<ImageData> png = ImageData::Decode(bytes, &why);
+    ASSERT_TRUE(png) << "the screenshot does not decode: " << why;
+    EXPECT_EQ(png->width, m_w);
+    EXPECT_EQ(png->height, m_h);
+    // The white quad fills the centre and the black background the corner, in the file as on
+    // screen; the file's rows run top first, the frame's bottom first.
+    const auto filePixel = [&](int x, int yFromBottom) {
+        const std::uint8_t* p = png->PixelAt(x, png->height - 1 - yFromBottom);
+        return Rgba{p[0], p[1], p[2]};
+    };
+    const Rgba centre = filePixel(m_w / 2, m_h / 2), corner = filePixel(0, 0);
+    EXPECT_GT(centre.r, 250);
+    EXPECT_GT(centre.g, 250);
+    EXPECT_GT(centre.b, 250);
+    EXPECT_LT(corner.r + corner.g + corner.b, 10);
+    const Rgba shown = Pixel(m_w / 4, m_h / 3), saved = filePixel(m_w / 4, m_h / 3);
+    EXPECT_EQ(std::tie(saved.r, saved.g, saved.b), std::tie(shown.r, shown.g, shown.b));
+    file.close();
     std::filesystem::remove(path);
     EXPECT_FALSE(Renderer::SaveScreenshot(Device(), "/nonexistent-folder/x.png"));
     EXPECT_FALSE(std::filesystem::exists("/nonexistent-folder/x.png.part"));

@@ -15,6 +15,8 @@
 #include "tools/catalogue/CatalogueError.h"
 #include "tools/catalogue/ConstellationBounds.h"
 #include "tools/catalogue/KstarsStars.h"
+#include "tools/catalogue/Pinyin.h"
+#include "tools/catalogue/SearchAliasText.h"
 #include "tools/catalogue/SkyMath.h"
 
 namespace catalogue {
@@ -96,18 +98,20 @@ int ParseHip(const std::string& key, const char* source) {
 
 struct StarNames {
     std::string hdDigits;
-    std::string bayer, flamsteed, constellation, zh;
+    std::string properName, bayer, flamsteed, constellation, zh;
 };
 
 struct Constellation {
     std::string abbreviation;
+    std::string genitive;
     Game::DataConstellationName record;
 };
 
 }  // namespace
 
 CatalogueSources CatalogueSources::Load(const std::string& d3DataDir, const std::string& kstarsDir,
-                                        const std::string& deepSkyTsvPath) {
+                                        const std::string& deepSkyTsvPath,
+                                        const std::string& pinyinTablePath) {
     CatalogueSources s;
     s.starsJson = ReadText(d3DataDir + "/stars.8.json");
     s.starNamesJson = ReadText(d3DataDir + "/starnames.json");
@@ -119,6 +123,9 @@ CatalogueSources CatalogueSources::Load(const std::string& d3DataDir, const std:
     s.namedStarsDat = ReadBytes(kstarsDir + "/namedstars.dat");
     s.unnamedStarsDat = ReadBytes(kstarsDir + "/unnamedstars.dat");
     s.deepSkyTsv = ReadText(deepSkyTsvPath);
+    s.dsoNamesJson = ReadText(d3DataDir + "/dsonames.json");
+    s.messierJson = ReadText(d3DataDir + "/messier.json");
+    s.pinyinTable = ReadText(pinyinTablePath);
     return s;
 }
 
@@ -151,6 +158,11 @@ struct ConstellationTable {
     const Constellation* Find(const std::string& abbreviation) const {
         auto it = index.find(abbreviation);
         return it == index.end() ? nullptr : &list[it->second];
+    }
+    const Constellation* FindByChinese(const std::string& chinese) const {
+        for (const Constellation& c : list)
+            if (c.record.CH == chinese) return &c;
+        return nullptr;
     }
 };
 
@@ -193,6 +205,7 @@ ConstellationTable ReadConstellations(const CatalogueSources& sources) {
         c.record.JP = StringOr(props, "ja");
         c.record.Trans = StringOr(props, "name");
         c.record.Trans2 = id;
+        c.genitive = StringOr(props, "gen");
         c.record.CH = StringOr(props, "zh");
         if (c.record.CH.empty()) throw CatalogueError(where + " has no \"zh\" name");
         table.index[id] = table.list.size();
@@ -211,6 +224,7 @@ StarNameSources ReadStarNames(const CatalogueSources& sources) {
         for (const auto& [key, entry] : doc.items()) {
             StarNames n;
             n.hdDigits = DigitsOnly(StringOr(entry, "hd"));
+            n.properName = StringOr(entry, "name");
             n.bayer = StringOr(entry, "bayer");
             n.flamsteed = StringOr(entry, "flam");
             n.constellation = StringOr(entry, "c");
@@ -350,6 +364,7 @@ struct StarSources {
     const ConstellationBounds& bounds;
     const KstarsMatches& kstars;
     const GlyphSet& glyphs;
+    const PinyinTable* pinyin;  // null: no pinyin aliases
 };
 
 // Parallax, spectrum and V magnitude from the nearest stars.dat line within 1″; the magnitudes,
@@ -437,6 +452,28 @@ void ChooseStarName(const StarSources& in, int hip, const StarNames* starNames, 
     }
 }
 
+// The search aliases carried in Properties (see Catalogue::searchAliases); "" for a star with none.
+std::string StarAliasesOf(const StarSources& in, const StarNames* starNames, const std::string& shownName,
+                          BuildReport& report) {
+    StarAliasFields f;
+    if (starNames) {
+        f.properName = starNames->properName;
+        if (!starNames->constellation.empty()) {
+            if (!starNames->bayer.empty()) f.bayer = starNames->bayer + " " + starNames->constellation;
+            if (!starNames->flamsteed.empty())
+                f.flamsteed = starNames->flamsteed + " " + starNames->constellation;
+        }
+    }
+    if (in.pinyin)
+        if (auto py = in.pinyin->NamePinyin(shownName)) {
+            f.pinyin = *py;
+            ++report.starPinyin;
+        }
+    std::string text = StarAliasText(f);
+    if (!text.empty()) ++report.starsWithAliases;
+    return text;
+}
+
 std::vector<Game::DataConstellation> BuildStars(const CatalogueSources& sources, const StarSources& in,
                                                 BuildReport& report) {
     std::vector<Game::DataConstellation> stars;
@@ -467,7 +504,8 @@ std::vector<Game::DataConstellation> BuildStars(const CatalogueSources& sources,
         star.RA_2 = static_cast<float>(pos.raDeg / 15.0);
         star.DEC_2 = static_cast<float>(pos.decDeg);
         FillPhotometry(in.kstars, pos, vMag, star, report);
-        // Properties stays empty: nothing shows it, and 41,000 copies of a B−V text would cost 400 kB.
+        // Properties carries only the search aliases of the named stars (about 4,000); a B−V text for
+        // all 41,000 stars would cost 400 kB for nothing that shows it.
 
         const auto named = in.names.names.find(hip);
         const StarNames* starNames = named != in.names.names.end() ? &named->second : nullptr;
@@ -483,15 +521,14 @@ std::vector<Game::DataConstellation> BuildStars(const CatalogueSources& sources,
         star.ConstellationID = c.record.ID;
         star.ConstellationName = c.record.CH;
         ChooseStarName(in, hip, starNames, star, report);
+        star.Properties = StarAliasesOf(in, starNames, star.FixedName, report);
         stars.push_back(std::move(star));
     }
     return stars;
 }
 
 // --- deep sky ---------------------------------------------------------------------------------------
-void AddDeepSky(const CatalogueSources& sources, Catalogue& out) {
-    const std::vector<DeepSkyObject> deepSky =
-        SelectDeepSky(ParseDeepSkyTable(sources.deepSkyTsv, "openngc.tsv"));
+void AddDeepSky(const std::vector<DeepSkyObject>& deepSky, Catalogue& out) {
     auto addNebula = [&](const std::string& imageName, const RaDec& centre, double sideDeg, double paDeg) {
         Game::DataNebula n;
         n.Id = static_cast<std::int32_t>(out.nebulae.size() + 1);
@@ -564,6 +601,89 @@ Game::DataConfig DefaultConfig() {
     return config;
 }
 
+// --- search aliases -----------------------------------------------------------------------------------
+// The nebula aliases: OpenNGC's other names ("Great Orion Nebula, Orion Nebula, NGC 1976"), the object's
+// own designation, then d3's English and Chinese names under its NGC/IC designation and the Messier
+// list's NGC cross-designation and English name.
+std::vector<std::string> NebulaAliases(const DeepSkyObject& o, const json& dsoNames, const json& messier) {
+    std::vector<std::string> aliases = {o.name};
+    for (std::size_t start = 0; start < o.longName.size();) {
+        std::size_t end = o.longName.find(',', start);
+        if (end == std::string::npos) end = o.longName.size();
+        aliases.push_back(o.longName.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<std::string> designations;
+    for (const std::string& a : aliases) {
+        std::string d = a;
+        d.erase(0, d.find_first_not_of(' '));
+        if (d.rfind("NGC ", 0) == 0 || d.rfind("IC ", 0) == 0) designations.push_back(d);
+    }
+    if (o.messier && messier.is_object() && messier.contains("features")) {
+        const std::string id = "M" + std::to_string(o.messier);
+        for (const json& f : messier["features"])
+            if (f.value("id", "") == id) {
+                const json& props = f.contains("properties") ? f["properties"] : json::object();
+                const std::string desig = StringOr(props, "desig");
+                if (!desig.empty()) {
+                    aliases.push_back(desig);
+                    designations.push_back(desig);
+                }
+                aliases.push_back(StringOr(props, "alt"));
+            }
+    }
+    if (dsoNames.is_object())
+        for (const std::string& d : designations)
+            if (auto it = dsoNames.find(d); it != dsoNames.end()) {
+                aliases.push_back(StringOr(*it, "name"));
+                aliases.push_back(StringOr(*it, "zh"));
+            }
+    return aliases;
+}
+
+std::string BuildSearchAliases(const CatalogueSources& sources, const ConstellationTable& constellations,
+                               const std::vector<DeepSkyObject>& deepSky, const PinyinTable* pinyin,
+                               const ScriptConverter& toSimplified, BuildReport& report) {
+    std::string text = std::string(kSearchAliasHeader) + "\n";
+    for (const Constellation& c : constellations.list) {
+        ConstellationAliasFields f{c.record.CH, c.record.Trans, c.abbreviation, c.genitive, c.record.EN, ""};
+        if (pinyin)
+            if (auto py = pinyin->NamePinyin(c.record.CH)) f.pinyin = *py;
+        if (f.pinyin.empty()) ++report.constellationsWithoutPinyin;
+        text += ConstellationAliasLine(f);
+    }
+    const json dsoNames =
+        sources.dsoNamesJson.empty() ? json::object() : Parse(sources.dsoNamesJson, "dsonames.json");
+    const json messier =
+        sources.messierJson.empty() ? json::object() : Parse(sources.messierJson, "messier.json");
+    // The Chinese names go through the script conversion like every other Chinese text.
+    std::vector<std::vector<std::string>> all;
+    std::vector<std::string> chinese;
+    for (const DeepSkyObject& o : deepSky) {
+        all.push_back(NebulaAliases(o, dsoNames, messier));
+        for (const std::string& a : all.back())
+            if (!a.empty() && static_cast<unsigned char>(a[0]) >= 0x80) chinese.push_back(a);
+    }
+    const std::vector<std::string> simplified = chinese.empty() ? chinese : toSimplified(chinese);
+    if (simplified.size() != chinese.size())
+        throw CatalogueError("the script conversion gave " + std::to_string(simplified.size()) +
+                             " nebula names for " + std::to_string(chinese.size()));
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < deepSky.size(); ++i) {
+        for (std::string& a : all[i]) {
+            if (a.empty() || static_cast<unsigned char>(a[0]) < 0x80) continue;
+            a = simplified[next++];
+            // Some Chinese "names" of clusters are only their constellation's name (NGC 869: 英仙座); as an
+            // alias that would list the cluster for the constellation.
+            if (constellations.FindByChinese(a)) a.clear();
+        }
+        const std::string line = NebulaAliasLine(PictureName(deepSky[i]), all[i]);
+        if (!line.empty()) ++report.nebulaAliasLines;
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace
 
 Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter& toSimplified,
@@ -576,11 +696,21 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
     const ConstellationBounds bounds = ReadBounds(sources, constellations);
     out.lines = ReadLines(sources, constellations);
     const KstarsMatches kstars = ReadKstars(sources);
+    const std::optional<PinyinTable> pinyin =
+        sources.pinyinTable.empty()
+            ? std::nullopt
+            : std::optional<PinyinTable>(PinyinTable::Parse(sources.pinyinTable, "pinyin_dict.go"));
+    const PinyinTable* pinyinOrNull = pinyin ? &*pinyin : nullptr;
     out.stars = BuildStars(
-        sources, StarSources{constellations, starNames, simplified, bounds, kstars, glyphs}, out.report);
+        sources, StarSources{constellations, starNames, simplified, bounds, kstars, glyphs, pinyinOrNull},
+        out.report);
     out.report.stars = static_cast<int>(out.stars.size());
     for (const Constellation& c : constellations.list) out.constellations.push_back(c.record);
-    AddDeepSky(sources, out);
+    const std::vector<DeepSkyObject> deepSky =
+        SelectDeepSky(ParseDeepSkyTable(sources.deepSkyTsv, "openngc.tsv"));
+    AddDeepSky(deepSky, out);
+    out.searchAliases =
+        BuildSearchAliases(sources, constellations, deepSky, pinyinOrNull, toSimplified, out.report);
     out.levels = StarLevels();
     out.config.push_back(DefaultConfig());
     return out;

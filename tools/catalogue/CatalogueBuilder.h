@@ -30,10 +30,14 @@ struct CatalogueSources {
     std::vector<std::uint8_t> namedStarsDat;    // kstars-data namedstars.dat
     std::vector<std::uint8_t> unnamedStarsDat;  // kstars-data unnamedstars.dat
     std::string deepSkyTsv;          // the OpenNGC table dumped by fetch-sources.sh
+    // For the search's aliases; an empty text leaves those aliases out (the tests' small fixtures).
+    std::string dsoNamesJson;        // d3-celestial data/dsonames.json (English and Chinese names by NGC/IC)
+    std::string messierJson;         // d3-celestial data/messier.json (NGC cross-designation, English name)
+    std::string pinyinTable;         // golang-github-mozillazg-go-pinyin-dev pinyin_dict.go
 
     // Reads every source; throws CatalogueError naming the first file that is missing or unreadable.
     static CatalogueSources Load(const std::string& d3DataDir, const std::string& kstarsDir,
-                                 const std::string& deepSkyTsvPath);
+                                 const std::string& deepSkyTsvPath, const std::string& pinyinTablePath);
 };
 
 // One picture to draw into the Nebula folder.
@@ -56,6 +60,10 @@ struct BuildReport {
     int namesRejectedForGlyphs = 0;
     int constellationByName = 0;  // on a boundary or outside every polygon: taken from starnames.json
     int constellationByNearest = 0;
+    int starsWithAliases = 0;     // stars whose Properties carry search aliases
+    int starPinyin = 0;           // ... with the pinyin of their Chinese name
+    int nebulaAliasLines = 0;
+    int constellationsWithoutPinyin = 0;
 };
 
 struct Catalogue {
@@ -66,6 +74,9 @@ struct Catalogue {
     std::vector<Game::DataNebula> nebulae;
     std::vector<Game::DataStarLevel> levels;
     std::vector<NebulaPicture> pictures;
+    // The search asset (Resources/Search/aliases.txt): constellation and nebula aliases. A star's
+    // aliases are in its record's Properties: "proper name|Bayer|Flamsteed|pinyin".
+    std::string searchAliases;
     BuildReport report;
 };
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds assets/StreamingAssets/csv.byte and assets/Resources/Nebula/*.png from the public sources.
+# Rebuilds assets/StreamingAssets/csv.byte, assets/Resources/Nebula/*.png and the search's alias asset
+# assets/Resources/Search/aliases.txt from the public sources.
 #   bash tools/catalogue/build-catalogue.sh BUILD_DIR      (what `make catalogue` runs)
 # Fetches the sources (fetch-sources.sh), builds the tool in BUILD_DIR if needed and runs it. The same
 # sources give the same bytes. On any failure nothing in assets/ is replaced.
@@ -38,8 +39,16 @@ if [ ! -f "$kstars/stars.dat" ]; then
   exit 1
 fi
 
+# The code point -> pinyin table of the search's pinyin aliases.
+pinyin="$(dpkg -L golang-github-mozillazg-go-pinyin-dev 2>/dev/null | grep -m1 '/pinyin_dict\.go$' || true)"
+if [ -z "$pinyin" ] || [ ! -f "$pinyin" ]; then
+  echo "build-catalogue: pinyin_dict.go of golang-github-mozillazg-go-pinyin-dev not found" >&2
+  exit 1
+fi
+
 sources="tools/catalogue/sources"
-mkdir -p assets/StreamingAssets assets/Resources/Nebula "$build_dir/catalogue-work"
+mkdir -p assets/StreamingAssets assets/Resources/Nebula assets/Resources/Search "$build_dir/catalogue-work"
 "$tool" --d3 "$sources/d3-celestial/data" --kstars "$kstars" --deep-sky "$sources/openngc.tsv" \
-  --font "$font" --work "$build_dir/catalogue-work" \
-  --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula
+  --pinyin "$pinyin" --font "$font" --work "$build_dir/catalogue-work" \
+  --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula \
+  --search assets/Resources/Search/aliases.txt

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fetches the public sources of the star catalogue into tools/catalogue/sources/ (git-ignored):
 #   d3-celestial 0.7.35 from the npm registry (npm pack), unpacked to sources/d3-celestial/
-#   kstars-data and opencc from Debian (apt-get), when they are missing
+#   kstars-data, opencc and golang-github-mozillazg-go-pinyin-dev (its code point -> pinyin table, a
+#   data file; nothing of it runs) from Debian (apt-get), when they are missing
 #   sources/openngc.tsv: the deep-sky table of kstars-data's OpenNGC.kscat, dumped with sqlite3
 # Safe to run again: what is already there is kept.
 set -euo pipefail
@@ -11,7 +12,7 @@ sources="$here/sources"
 mkdir -p "$sources"
 
 need_apt=()
-for p in kstars-data opencc sqlite3; do
+for p in kstars-data opencc sqlite3 golang-github-mozillazg-go-pinyin-dev; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     need_apt+=("$p")
   fi

@@ -1,8 +1,8 @@
 // quorvia-catalogue: builds the star catalogue container and the nebula pictures from the public
 // sources that fetch-sources.sh brings in. Usually run through build-catalogue.sh (`make catalogue`).
 //
-//   quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --font FILE --work DIR
-//                     --container FILE --pictures DIR
+//   quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR
+//                     --container FILE --pictures DIR --search FILE
 //
 // Nothing is written unless every source reads; the container and each picture are written through a
 // temporary file and a rename, so a failure never leaves a partial file behind.
@@ -21,8 +21,8 @@ using namespace catalogue;
 namespace {
 
 const char* const kUsage =
-    "usage: quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --font FILE --work DIR "
-    "--container FILE --pictures DIR\n";
+    "usage: quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR "
+    "--container FILE --pictures DIR --search FILE\n";
 
 void ReplacePictures(const std::vector<NebulaPicture>& pictures, const std::string& directory) {
     const fs::path target(directory), fresh(directory + ".new");
@@ -53,19 +53,22 @@ int main(int argc, char** argv) {
         }
         args[key.substr(2)] = argv[++i];
     }
-    for (const char* required : {"d3", "kstars", "deep-sky", "font", "work", "container", "pictures"})
+    for (const char* required : {"d3", "kstars", "deep-sky", "pinyin", "font", "work", "container", "pictures", "search"})
         if (!args.count(required)) {
             std::fprintf(stderr, "quorvia-catalogue: missing --%s\n%s", required, kUsage);
             return 2;
         }
     try {
-        const CatalogueSources sources = CatalogueSources::Load(args["d3"], args["kstars"], args["deep-sky"]);
+        const CatalogueSources sources = CatalogueSources::Load(args["d3"], args["kstars"], args["deep-sky"], args["pinyin"]);
         const GlyphSet glyphs = GlyphSet::FromFontFile(args["font"]);
         fs::create_directories(args["work"]);
         const Catalogue catalogue = BuildCatalogue(sources, OpenccConverter(args["work"]), glyphs);
         const std::vector<std::uint8_t> container = WriteContainer(catalogue);
         ReplacePictures(catalogue.pictures, args["pictures"]);
         WriteFileAtomically(args["container"], container);
+        fs::create_directories(fs::path(args["search"]).parent_path());
+        WriteFileAtomically(args["search"],
+                            std::vector<std::uint8_t>(catalogue.searchAliases.begin(), catalogue.searchAliases.end()));
 
         const BuildReport& r = catalogue.report;
         std::printf("quorvia-catalogue: %d stars (%d matched in stars.dat within 1\"), HD from starnames.json %d, "
@@ -76,6 +79,10 @@ int main(int argc, char** argv) {
                     r.namedFromTable, r.namedFromTraditional, r.namedFromZh, r.namesRejectedForGlyphs);
         std::printf("quorvia-catalogue: constellation from starnames.json for %d stars, from a nudged position for %d\n",
                     r.constellationByName, r.constellationByNearest);
+        std::printf("quorvia-catalogue: search aliases for %d stars (%d with pinyin), %d nebulae; %d constellations "
+                    "without pinyin; %zu bytes written to %s\n",
+                    r.starsWithAliases, r.starPinyin, r.nebulaAliasLines, r.constellationsWithoutPinyin,
+                    catalogue.searchAliases.size(), args["search"].c_str());
         std::printf("quorvia-catalogue: %zu constellations, %zu segments, %zu nebula rows, %zu pictures, %zu levels; "
                     "%zu bytes written to %s\n",
                     catalogue.constellations.size(), catalogue.lines.size(), catalogue.nebulae.size(),

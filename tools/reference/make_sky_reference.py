@@ -142,6 +142,22 @@ def main():
                          deg(b.dec), "%.9f" % b.earth_distance])
         write(table, ["body", "lat", "lon", "utc", "alt", "az", "ra_date", "dec_date", "distance_au"], rows)
 
+    # The drawn sky through the driver: Sirius, Polaris (北极星; J2000 places, no proper motion: the scene draws
+    # none), the Moon and Jupiter at Beijing and Sydney, at start-up and 6 hours and 30 days later.
+    rows = []
+    for place, lat, lon in (("Beijing", 39.9, 116.38), ("Sydney", -33.87, 151.21)):
+        for hours in (0, 6, 720):
+            date = ephem.Date(ephem.Date("2025/03/01 14:00:00") + hours * ephem.hour)
+            o = observer(lat, lon, date)
+            for name in ("Sirius", "Polaris", "Moon", "Jupiter"):
+                if name in ("Sirius", "Polaris"):
+                    b = star(next(r for r in STARS if r[0] == name)[:3] + (0.0, 0.0))
+                else:
+                    b = body(name)
+                b.compute(o)
+                rows.append([place, "%.2f" % lat, "%.2f" % lon, utc(date), name.upper(), deg(b.alt), deg(b.az)])
+    write("scene.tsv", ["place", "lat", "lon", "utc", "object", "alt", "az"], rows)
+
     # Risings and settings in the coming 24 hours: stars and planets at -0:34 (centre), the Sun and the
     # Moon at -0:34 for the upper limb; "none" when the body does not cross in that day.
     rows = []

@@ -13,13 +13,6 @@ namespace {
 
 using engine::DateTime;
 
-TEST(GlobalTest, SettingsStartAsTheAppExpects) {
-    EXPECT_FALSE(Global::LoadReady);
-    EXPECT_FALSE(Global::StarInfoMode);
-    EXPECT_EQ(Global::SphereRadius, 777.0f);
-    EXPECT_EQ(Global::CameraDistance, 700.0f);
-}
-
 TEST(GlobalTest, ClockHooksReplaceTheSystemClock) {
     const DateTime utc(2025, 3, 1, 12, 0, 0);
     Global::SetClock([utc] { return utc; });

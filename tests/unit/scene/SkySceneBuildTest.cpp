@@ -37,7 +37,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
-#include "scene/SkyPlacement.h"
+#include "astro/SkyPlacement.h"
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 

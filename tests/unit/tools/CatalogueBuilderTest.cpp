@@ -20,6 +20,7 @@
 #include "tools/catalogue/CatalogueError.h"
 #include "tools/catalogue/KstarsStars.h"
 #include "tools/catalogue/NebulaPictures.h"
+#include "tools/catalogue/Pinyin.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ CatalogueSources FixtureSources() {
       "55203": {"hd": "HD 98230", "bayer": "ξ", "c": "UMa", "zh": "下台二"},
       "71683": {"hd": "HD 128620", "bayer": "α1", "c": "Cen", "zh": "南门二"},
       "36850": {"hd": "HD 60179", "bayer": "α", "c": "Gem", "zh": "北河二"},
-      "32349": {"hd": "HD 48915", "bayer": "α", "c": "CMa", "zh": "天狼"},
+      "32349": {"name": "Sirius", "hd": "HD 48915", "bayer": "α", "flam": "9", "c": "CMa", "zh": "天狼"},
       "90003": {"hd": "", "bayer": "ψ", "flam": "", "c": "Ori"},
       "90004": {"hd": "HD 5", "zh": "水委 (Achernar)"},
       "90005": {"hd": "HD 6"}
@@ -183,6 +184,18 @@ CatalogueSources FixtureSources() {
         "3\t34.7\t57.13\t4.3\tNGC 869\th Persei\t18\t\t\n"
         "8\t10.1\t41.1\t9.5\tNGC 9999\t\t2\t1\t0\n"
         "255\t12.0\t12.0\t5.0\tNGC 9998\t\t\t\t\n";
+    s.dsoNamesJson =
+        R"json({"NGC 224": {"name": "Andromeda Galaxy", "zh": "仙女座星系"}, "NGC 869": {"name": "h Persei", "zh": "獵戶座"}})json";
+    s.messierJson =
+        R"json({"features": [{"id": "M31", "properties": {"desig": "NGC 224", "alt": "Andromeda Galaxy"}}]})json";
+    // The go-pinyin table's form for the fixture's characters, with the usual reading first where names
+    // take another (参 cān / shēn, 宿 sù / xiù).
+    s.pinyinTable =
+        "package pinyin\n\nvar PinyinDict = map[int]string{\n"
+        "\t0x53C2: \"cān,cēn,shēn\",\n\t0x5BBF: \"sù,xiǔ,xiù,qī\",\n\t0x4E09: \"sān\",\n"
+        "\t0x5929: \"tiān\",\n\t0x72FC: \"láng\",\n\t0x661F: \"xīng\",\n\t0x5927: \"dà,dài,tài\",\n"
+        "\t0x72AC: \"quǎn\",\n\t0x5EA7: \"zuò\",\n\t0x957F: \"zhǎng,cháng\",\n"
+        "\t0x79E4: \"chèng,chēng,píng\",\n\t0x8BF4: \"shuō,shuì,yuè\",\n\t0x963F: \"ā,ē\",\n}\n";
     return s;
 }
 
@@ -352,7 +365,8 @@ TEST(CatalogueBuilderInputTest, AMissingSourceNamesTheFileAndAFailedWriteLeavesN
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     try {
-        CatalogueSources::Load(dir.string(), dir.string(), (dir / "openngc.tsv").string());
+        CatalogueSources::Load(dir.string(), dir.string(), (dir / "openngc.tsv").string(),
+                               (dir / "pinyin_dict.go").string());
         ADD_FAILURE() << "no error";
     } catch (const CatalogueError& e) {
         EXPECT_NE(std::string(e.what()).find("stars.8.json"), std::string::npos) << e.what();
@@ -367,6 +381,45 @@ TEST(CatalogueBuilderInputTest, AMissingSourceNamesTheFileAndAFailedWriteLeavesN
     EXPECT_EQ(std::filesystem::file_size(path), 2u);
     EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
     std::filesystem::remove_all(dir);
+}
+
+TEST_F(CatalogueBuilderTest, StarsCarryTheirSearchAliasesInProperties) {
+    EXPECT_EQ(Star("32349").Properties, "Sirius|α CMa|9 CMa|tian lang xing");  // 天狼星 of the common table
+    EXPECT_EQ(Star("25930").Properties, "|δ Ori|34 Ori|shen xiu san");         // the name readings of 参宿
+    EXPECT_EQ(Star("90003").Properties, "|ψ Ori");  // a designation for a name: no pinyin
+    EXPECT_EQ(Star("90002").Properties, "");        // nothing to search by but its number
+}
+
+TEST_F(CatalogueBuilderTest, TheSearchAssetListsConstellationsAndNebulaeWithTheirAliases) {
+    const std::string& text = s_catalogue->searchAliases;
+    EXPECT_EQ(text.rfind("quorvia search aliases 1\n", 0), 0u);
+    EXPECT_NE(text.find("C\t大犬座\tCanis Major\tCMa\t\tGreat Dog\tda quan zuo\n"), std::string::npos)
+        << text;
+    // A name with a character the table lacks gets no pinyin, and the line keeps its seven fields.
+    EXPECT_NE(text.find("C\t半人马座\tCentaurus\tCen\t\tCentaur\t\n"), std::string::npos) << text;
+    // OpenNGC's names, the Messier cross-designation and d3's names, each once ("Andromeda Galaxy").
+    EXPECT_NE(text.find("N\tM31\tAndromeda Galaxy\tPGC 2557\tNGC 224\t仙女座星系\n"), std::string::npos)
+        << text;
+    // "NGC 869" folds to the image name and is left out; a constellation's Chinese name (after the script
+    // conversion) is no alias of a cluster.
+    EXPECT_NE(text.find("N\tNGC869\th Persei\n"), std::string::npos) << text;
+    // The same sources give the same text.
+    EXPECT_EQ(BuildCatalogue(FixtureSources(), ToSimplified, FixtureGlyphs()).searchAliases, text);
+}
+
+TEST(PinyinTableTest, NamesReadCharacterByCharacterWithTheCheckedNameReadings) {
+    const PinyinTable table = PinyinTable::Parse(FixtureSources().pinyinTable, "fixture");
+    EXPECT_EQ(table.NamePinyin("参宿三"), "shen xiu san");
+    EXPECT_EQ(table.NamePinyin("天狼星"), "tian lang xing");
+    EXPECT_EQ(table.NamePinyin("HIP 5"), std::nullopt);  // not a Chinese name
+    EXPECT_EQ(table.NamePinyin("天鹅"), std::nullopt);   // 鹅 is not in the table
+    EXPECT_EQ(TonelessPinyin("Zhīnǚ"), "zhinü");
+    EXPECT_EQ(TonelessPinyin("Shēnxiù"), "shenxiu");
+    // A table in which a checked name reading is missing is refused, not used with another reading.
+    std::string damaged = FixtureSources().pinyinTable;
+    damaged.replace(damaged.find("cān,cēn,shēn"), std::string("cān,cēn,shēn").size(), "cān,cēn");
+    EXPECT_THROW(PinyinTable::Parse(damaged, "fixture"), CatalogueError);
+    EXPECT_THROW(PinyinTable::Parse("package pinyin\n", "fixture"), CatalogueError);
 }
 
 TEST(KstarsStarsTest, StarsDatCarriesARounded60SecondsAndReadsItsColumns) {

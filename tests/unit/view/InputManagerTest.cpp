@@ -281,24 +281,27 @@ TEST_F(InputManagerTest, CrossingYawZeroAnd360IsSmooth) {
     EXPECT_GT(60 * stepDeg, 360) << "the drag went all the way round";
 }
 
-TEST_F(InputManagerTest, AFingerOnAPanelDoesNotTurnButAPinchThereStillZooms) {
-    overBackground = false;
-    DragOnce({540, 960}, {740, 960});
-    EXPECT_FLOAT_EQ(im.RotationY, 0);
-    EXPECT_FALSE(im.HasAim());
-    im.fieldOfView = 60;
-    Pinch(200, 400);
-    EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
-}
-
-TEST_F(InputManagerTest, CompassModeStopsTurningButNotZooming) {
-    compassOn = true;
-    DragOnce({540, 960}, {740, 960});
-    EXPECT_FLOAT_EQ(im.RotationY, 0);
-    EXPECT_FALSE(im.HasAim());
-    im.fieldOfView = 60;
-    Pinch(200, 400);
-    EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
+TEST_F(InputManagerTest, AFingerOnAPanelOrCompassModeStopsTurningButNotZooming) {
+    struct Case {
+        const char* what;
+        bool overBackground, compassOn;
+    };
+    const Case cases[] = {
+        {"a finger on a panel", false, false},
+        {"compass mode", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        overBackground = c.overBackground;
+        compassOn = c.compassOn;
+        DragOnce({540, 960}, {740, 960});
+        EXPECT_FLOAT_EQ(im.RotationY, 0);
+        EXPECT_FALSE(im.HasAim());
+        im.fieldOfView = 60;
+        Pinch(200, 400);
+        EXPECT_NEAR(im.fieldOfView, 30, 1e-3);
+        LiftAll();
+    }
 }
 
 // ---- desktop ----

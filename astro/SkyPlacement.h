@@ -2,6 +2,8 @@
 // (degrees, azimuth from north through east) on the sphere of radius `radius`, i.e. the rotation
 // Euler(-alt, az, 0) applied to (0, 0, radius):
 //   x = R cos(alt) sin(az),  y = R sin(alt),  z = R cos(alt) cos(az).
+// The one form of this mapping: UtilsAstro::AltAz2Position (with UtilsAstro::Radius) and the scene's
+// stars, bodies and figures (with Global::SphereRadius) all call it. Worked in double precision.
 #pragma once
 
 #include <cmath>
