@@ -24,6 +24,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgRuler2/InitScrollRect_Default.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ void AppEntry::Update() {
         if (focus != m_lastPlatformFocus) {
             m_lastPlatformFocus = focus;
             m_isApplicationFocus = focus;
+            // The desktop has no host activity to ask for the sound back: a window brought back
+            // after the menu minimised it resumes the sound as the host's "getFocus" would.
+            if (focus && engine->GetPlatform().Identity() == engine::RuntimePlatform::Desktop) getFocus("");
         }
     }
     if (ReadyUpdate && !DlgLoading::singleton().IsVisible()) {
@@ -165,4 +169,5 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
     registry.Register<AppEntry>(AppEntry::kTypeName);
     registry.Register<UIEventListener>(UIEventListener::kTypeName);
     registry.Register<UGUIHover>(UGUIHover::kTypeName);
+    registry.Register<InitScrollRect_Default>(InitScrollRect_Default::kTypeName);
 }
