@@ -65,6 +65,7 @@ std::size_t NebulaManager::LoadPictures(std::size_t count) {
     for (; count > 0 && m_nextPicture < nebulaPictureMR.size(); --count, ++m_nextPicture) {
         if (engine::MeshRenderer* mr = nebulaPictureMR[m_nextPicture]) {
             mr->GetMaterial().SetTexture("_Texture", engine::LoadTexture(assets, m_picturePaths[m_nextPicture]));
+            if (curAlpha != 0.0f) mr->GetMaterial().SetFloat("_Alpha", curAlpha);
         }
     }
     return nebulaPictureMR.size() - m_nextPicture;
@@ -115,6 +116,17 @@ void NebulaManager::InitNebula() {
             scene.DestroyImmediate(picture);
             return;
         }
+        // The picture name comes from the catalogue: it names a file under Resources/Nebula only.
+        if (!engine::AssetStore::IsConfinedPath(row.ImageURL)) {
+            std::string shown = row.ImageURL;
+            for (char& c : shown) c = c == '\0' ? '?' : c;
+            engine::Log::Error(
+                "nebulae",
+                "nebula picture name \"" + shown +
+                    "\" is not a file inside the assets (a \"..\", an absolute path or a NUL); skipped");
+            scene.DestroyImmediate(picture);
+            continue;
+        }
         const std::string path = WithoutPng(row.ImageURL);
         engine::Material& material = mr->GetMaterial();
         m_picturePaths.push_back("Nebula/" + path);
@@ -158,8 +170,9 @@ void NebulaManager::SetNebulaAlphaByView(float view) {
     const float a = SkyRules::NebulaAlpha(view);
     if (a == curAlpha) return;
     curAlpha = a;
-    if (a > 0.0f) LoadPictures(nebulaPictureMR.size());
-    for (engine::MeshRenderer* mr : nebulaPictureMR) {
+    // Only the pictures already loaded: the rest take curAlpha as they arrive.
+    for (std::size_t i = 0; i < m_nextPicture && i < nebulaPictureMR.size(); ++i) {
+        engine::MeshRenderer* mr = nebulaPictureMR[i];
         if (mr && mr->HasOwnMaterial()) mr->GetMaterial().SetFloat("_Alpha", a);
     }
 }

@@ -2,21 +2,30 @@
 // with the GL ES 3 render device; keys, mouse, touches (SDL finger events), text input and IME
 // composition into engine::Input; frame pacing; looping WAV audio; "goHome" minimises the window.
 // With `offscreen` it draws the same frames without a display (for screenshots).
+// Preferences live in the JSON file (JsonFilePreferences, $XDG_CONFIG_HOME/quorvia/prefs.json by
+// default): a change is written at the start of the next frame, and pending changes at exit.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "engine/app/Platform.h"
+#include "platform/desktop/JsonFilePreferences.h"
 #include "platform/sdl/SdlGraphics.h"
 
 namespace platform {
 
 struct SdlPlatformOptions {
     SdlGraphicsOptions graphics;
+    // Frames a second the user asked for (--fps): > 0 that rate, 0 as fast as possible (for
+    // measuring), < 0 the app's own pacing.
+    int fps = -1;
     // The folder holding Resources/ (audio clips are read from there).
     std::string assetRoot = "assets";
+    // The preferences file; empty for JsonFilePreferences::DefaultPath().
+    std::string prefsFile;
     // The location service (owned by the caller, outliving the platform); none: the platform has no
     // location service.
     engine::LocationService* location = nullptr;
@@ -43,10 +52,14 @@ public:
     float Dpi() const override { return m_dpi; }
     engine::RenderDevice* Graphics() override { return &m_graphics->Device(); }
     engine::HostActivity& Host() override;
+    engine::Preferences& Prefs() override { return *m_prefs; }
     engine::LocationService& Location() override;
     std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
 
     SdlGraphics& GraphicsContext() { return *m_graphics; }
+    // The time one frame should take, seconds (0: no waiting): --fps when given, else the app's
+    // swap interval at the display's refresh rate, no faster than its target rate.
+    double FramePeriodSeconds() const;
 
 private:
     SdlPlatform() = default;
@@ -55,6 +68,7 @@ private:
     SdlPlatformOptions m_options;
     std::unique_ptr<SdlGraphics> m_graphics;
     std::unique_ptr<engine::HostActivity> m_host;
+    std::unique_ptr<engine::JsonFilePreferences> m_prefs;
     std::unordered_map<long long, int> m_fingerIds;
     int m_nextFinger = 0;
     bool m_quit = false;
@@ -62,7 +76,8 @@ private:
     float m_dpi = 160.0f;
     unsigned long long m_startCounter = 0;
     unsigned long long m_lastFrameCounter = 0;
-    unsigned long long m_frameStartCounter = 0;
+    std::chrono::steady_clock::time_point m_nextFrame;  // when the next frame may start
+    int m_swapWaits = 0;                                // refreshes the swap itself waits
 };
 
 }  // namespace platform
