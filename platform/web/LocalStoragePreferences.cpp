@@ -2,10 +2,10 @@
 
 #include <emscripten/emscripten.h>
 
-#include <climits>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/device/PreferencesJson.h"
 #include "engine/log/Log.h"
 
 namespace {
@@ -53,15 +53,7 @@ LocalStoragePreferences::LocalStoragePreferences() {
 
 std::string LocalStoragePreferences::Encode(const std::map<std::string, Value>& values) {
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values) {
-        if (auto* i = std::get_if<int>(&value)) {
-            doc[key] = *i;
-        } else if (auto* f = std::get_if<float>(&value)) {
-            doc[key] = static_cast<double>(*f);  // written with a fraction, so it reads back as a float
-        } else {
-            doc[key] = std::get<std::string>(value);
-        }
-    }
+    for (const auto& [key, value] : values) doc[key] = engine::PreferenceToJson(value);
     return doc.dump();
 }
 
@@ -73,18 +65,13 @@ bool LocalStoragePreferences::Decode(const std::string& text, std::map<std::stri
     }
     std::string skipped;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const nlohmann::json& v = it.value();
-        if (v.is_number_integer() && v.get<long long>() >= INT_MIN && v.get<long long>() <= INT_MAX) {
-            values[it.key()] = v.get<int>();
-        } else if (v.is_number()) {
-            values[it.key()] = v.get<float>();
-        } else if (v.is_string()) {
-            values[it.key()] = v.get<std::string>();
+        if (std::optional<Value> value = engine::PreferenceFromJson(it.value())) {
+            values[it.key()] = std::move(*value);
         } else {
             skipped += (skipped.empty() ? "" : ", ") + it.key();
         }
     }
-    why = skipped.empty() ? "" : "skipped stored values of unknown type: " + skipped;
+    why = skipped.empty() ? "" : "skipped stored values a preference cannot hold: " + skipped;
     return true;
 }
 
