@@ -4,12 +4,17 @@
 #include "core/DlgBG.h"
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgMenu/DlgMenu.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgTest/DlgTest.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "startup/AppEntry.h"
+#include "startup/ClientMain.h"
 #include "view/ClickStar.h"
 #include "view/InputManager.h"
 
@@ -26,12 +31,15 @@ void AddFrameUpdate(UIManager& ui) {
 }
 
 void RegisterPanels(UIManager& ui) {
-    // The standing panels, shown in this order at the end of the start-up; the compass, search and
-    // menu panels come before the layer panel, the test and ruler panels after it.
+    // The standing panels, shown in this order at the end of the start-up (each layout becomes the
+    // last child of the interface root); the compass and search panels join after the time panel.
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
+    AddStandingPanel<DlgMenu>(ui);
     AddStandingPanel<DlgLayer>(ui);
+    AddStandingPanel<DlgTest>(ui);
+    AddStandingPanel<DlgRuler2>(ui);
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
@@ -68,6 +76,15 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
+    DlgRuler2::View = {[] { return InputManager::singleton().GetView(); },
+                       [](float view) { InputManager::singleton().SetView(view); }};
+    // The menu pauses the app's sound, which plays on the interface camera.
+    DlgMenu::Host = {[] {
+                         engine::AudioSource* sound = AppEntry::Instance ? AppEntry::Instance->UICameraAudio() : nullptr;
+                         if (sound) sound->Pause();
+                     },
+                     [] { ClientMain::singleton().OnHomeClick(); }};
+    DlgTest::Host = {[] { ClientMain::singleton().GetFovData(); }, [] { ClientMain::singleton().OnClickEE(); }};
     WirePicking();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
