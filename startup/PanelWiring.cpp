@@ -4,11 +4,15 @@
 #include "core/DlgBG.h"
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgSerch/DlgSerch.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "startup/ClientMain.h"
+#include "view/ClickStar.h"
+#include "view/InputManager.h"
 
 namespace {
 
@@ -28,10 +32,12 @@ void RegisterPanels(UIManager& ui) {
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
+    AddStandingPanel<DlgSerch>(ui);
     AddStandingPanel<DlgLayer>(ui);
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
+    AddFrameUpdate<DlgSerch>(ui);
 }
 
 }  // namespace
@@ -46,4 +52,15 @@ void WirePanels() {
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
     };
+    // A tap that picks closes the search list; Escape closes an open search panel before it may
+    // leave the app.
+    ClickStar::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgSerch::ViewHooks& view = DlgSerch::singleton().view;
+    view.setView = [](float deg) { InputManager::singleton().SetView(deg); };
+    view.setLookAt = [](const engine::Vec3& p, bool immd) { InputManager::singleton().SetLookAt(p, immd); };
+    view.resetStateAll = [] { ClickStar::singleton().ResetStateAll(); };
+    view.showStarPanel = [](StarObject* s) { ClickStar::singleton().ShowStarPanel(s); };
+    view.showPlanetPanel = [](PlanetObject* p) { ClickStar::singleton().ShowPlanetPanel(p); };
+    view.showNebulaPanel = [](NebulaObject* n) { ClickStar::singleton().ShowNebulaPanel(n); };
+    ClientMain::EscapeTaken = [] { return DlgSerch::singleton().TakeEscape(); };
 }

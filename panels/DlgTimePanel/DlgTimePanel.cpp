@@ -8,6 +8,7 @@
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
+#include "panels/DlgSerch/DlgSerch.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 
@@ -217,8 +218,9 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view does not yet hide the compass, layer and ruler panels or close the search
-    // panel.
+    // The expanded view closes the search panel; it does not yet hide the compass, layer and ruler
+    // panels.
+    if (DlgSerch::singleton().Prepared) DlgSerch::singleton().ClosePanel();
 }
 
 void DlgTimePanel::ClickCloseButton() {
