@@ -180,8 +180,10 @@ public:
     // forward the true equinox of the date at _Time.
     static void SetEarthAxis();
     // Moves the observer (degrees), stores the place in the preferences and recomputes the axes;
-    // the stars follow in the next frame.
+    // the stars follow in the next frame, and the Moon of GetMoonPhase is recomputed for the new place.
     static void SetLatLon(float lat, float lon);
+    // The Moon of GetMoonPhase for the current place at the start-up moment.
+    static void RecomputeMoon();
     // The Moon's phase at start-up, whatever the sky time shows now.
     static MoonPhaseInfo GetMoonPhase();
     // The phase name of a phase class 0..7 (empty outside).

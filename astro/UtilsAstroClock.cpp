@@ -101,7 +101,12 @@ void UtilsAstro::SetLatLon(float lat, float lon) {
         engine::Log::Warning("astro", "no engine is running: the observer's place is not stored");
     }
     SetEarthAxis();
+    // The Moon's rising and setting (and whether it is up) depend on the place: the search list's
+    // Moon row must follow the observer, still for the start-up moment.
+    RecomputeMoon();
 }
+
+void UtilsAstro::RecomputeMoon() { m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, m_StartTime); }
 
 void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }
 

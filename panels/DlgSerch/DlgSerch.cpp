@@ -69,10 +69,12 @@ void DlgSerch::Init() {
     m_SerchButton_Image = Find<engine::Image>("SerchButton");
     m_SerchPanel_Root_InputField_InputField = Find<engine::InputField>("SerchPanel/Root/InputField");
     m_SerchPanel_Root_InputField_Image = Find<engine::Image>("SerchPanel/Root/InputField");
-    m_SerchPanel_Root_InputField_Placeholder_Text = Find<engine::Text>("SerchPanel/Root/InputField/Placeholder");
+    m_SerchPanel_Root_InputField_Placeholder_Text =
+        Find<engine::Text>("SerchPanel/Root/InputField/Placeholder");
     m_SerchPanel_Root_InputField_Text_Text = Find<engine::Text>("SerchPanel/Root/InputField/Text");
     m_SerchPanel_Root_InputField_Image_Image = Find<engine::Image>("SerchPanel/Root/InputField/Image");
-    m_SerchPanel_Root_VerticalScroll_RecyclingList = Find<engine::RecyclingList>("SerchPanel/Root/VerticalScroll");
+    m_SerchPanel_Root_VerticalScroll_RecyclingList =
+        Find<engine::RecyclingList>("SerchPanel/Root/VerticalScroll");
 }
 
 void DlgSerch::Init2() {
@@ -83,7 +85,9 @@ void DlgSerch::Init2() {
         field->onSubmit.AddListener([this](const std::string&) { ChooseFirstRow(); });
     }
     loop = m_SerchPanel_Root_VerticalScroll_RecyclingList;
-    if (!loop) engine::Log::Error("search", "the layout has no list \"SerchPanel/Root/VerticalScroll\"; no rows will show");
+    if (!loop)
+        engine::Log::Error("search",
+                           "the layout has no list \"SerchPanel/Root/VerticalScroll\"; no rows will show");
     BuildIndexes();
     ClosePanel();
     DlgBG::singleton().AddClickEventListener([this](engine::PointerEventData& e) { OnClickReturn(e); });
@@ -139,7 +143,8 @@ void DlgSerch::BuildIndexes() {
         aliases = search::ParseAliasAsset(*text, m_aliasProblem);
     }
     if (!aliases)
-        engine::Log::Warning("search", "constellations and nebulae are searched by their names only: " + m_aliasProblem);
+        engine::Log::Warning(
+            "search", "constellations and nebulae are searched by their names only: " + m_aliasProblem);
     else
         m_aliasProblem.clear();
 
@@ -187,9 +192,11 @@ void DlgSerch::OnSerchPanelInit() {
     curSerchData.clear();
     curSerchData.push_back({.type = InfoType::Title, .titleName = "太阳系"});
     for (PlanetName wanted : {PlanetName::MOON, PlanetName::SUN, PlanetName::SATURN}) {
-        auto it = std::find_if(m_bodies.begin(), m_bodies.end(), [&](const PlanetObject* p) { return p->name == wanted; });
+        auto it = std::find_if(m_bodies.begin(), m_bodies.end(),
+                               [&](const PlanetObject* p) { return p->name == wanted; });
         if (it != m_bodies.end())
-            curSerchData.push_back({.planetObject = *it, .type = InfoType::Planet, .iconName = (*it)->name_ch});
+            curSerchData.push_back(
+                {.planetObject = *it, .type = InfoType::Planet, .iconName = (*it)->name_ch});
     }
     curSerchData.push_back({.type = InfoType::Title, .titleName = "恒星"});
     for (StarObject* star : StarObject::starList)
@@ -201,7 +208,8 @@ void DlgSerch::OnSerchPanelInit() {
         std::uniform_int_distribution<std::size_t> pick(0, m_constellations.size() - 1);
         for (int i = 0; i < 3; ++i) {
             ConstellationObject* c = m_constellations[pick(Random())];
-            curSerchData.push_back({.constallationObject = c, .type = InfoType::Constellation, .iconName = c->name});
+            curSerchData.push_back(
+                {.constallationObject = c, .type = InfoType::Constellation, .iconName = c->name});
         }
     }
     // The row count follows one frame later (Update); until then a cell for a row beyond the
@@ -223,7 +231,9 @@ void DlgSerch::OnValueChanged(const std::string& content) {
         SerchData d;
         d.type = row.type;
         switch (row.type) {
-            case InfoType::Title: d.titleName = std::string(row.alias); break;
+            case InfoType::Title:
+                d.titleName = std::string(row.alias);
+                break;
             case InfoType::Constellation:
                 d.constallationObject = m_constellations[row.object];
                 d.iconName = d.constallationObject->name;
@@ -293,9 +303,11 @@ void DlgSerch::RefreshCell(engine::Node* cell, int idx) {
             break;
         case InfoType::Constellation:
             name = row.constallationObject->name;
-            SetVisibility(cell, UtilsAstro::GetIntersectionTime(stars.GetPosByVec(row.constallationObject->pos)));
+            SetVisibility(cell,
+                          UtilsAstro::GetIntersectionTime(stars.GetPosByVec(row.constallationObject->pos)));
             break;
-        case InfoType::Title: break;
+        case InfoType::Title:
+            break;
     }
     if (!row.matchedAlias.empty()) name += " · " + row.matchedAlias;
     SetText(cell, "BG/Name", name);
@@ -322,8 +334,10 @@ int DlgSerch::MoonPhasePicture(double phase) {
 std::string DlgSerch::MoonTimesText(const MoonPhaseInfo& moon) {
     // The device's own clock, like every other time of the list (not a fixed 8 hours).
     std::string text;
-    if (moon.moonRise) text += "上升：" + UtilsAstro::ToDeviceTime(*moon.moonRise).Format("MM-dd HH:mm") + "   ";
-    if (moon.moonSet) text += "落下：" + UtilsAstro::ToDeviceTime(*moon.moonSet).Format("MM-dd HH:mm") + "   ";
+    if (moon.moonRise)
+        text += "上升：" + UtilsAstro::ToDeviceTime(*moon.moonRise).Format("MM-dd HH:mm") + "   ";
+    if (moon.moonSet)
+        text += "落下：" + UtilsAstro::ToDeviceTime(*moon.moonSet).Format("MM-dd HH:mm") + "   ";
     return text;
 }
 
@@ -331,11 +345,18 @@ std::shared_ptr<engine::Sprite> DlgSerch::Picture(const SerchData& row) {
     if (auto it = m_SpriteDic.find(row.iconName); it != m_SpriteDic.end()) return it->second;
     std::string path;
     switch (row.type) {
-        case InfoType::Star: path = kStarIcon; break;
-        case InfoType::Nebula: path = "Nebula/" + row.iconName; break;
+        case InfoType::Star:
+            path = kStarIcon;
+            break;
+        case InfoType::Nebula:
+            path = "Nebula/" + row.iconName;
+            break;
         case InfoType::Planet:
-        case InfoType::Constellation: path = "SerchIcon/" + row.iconName; break;
-        case InfoType::Title: return nullptr;
+        case InfoType::Constellation:
+            path = "SerchIcon/" + row.iconName;
+            break;
+        case InfoType::Title:
+            return nullptr;
     }
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return nullptr;
@@ -379,8 +400,10 @@ void DlgSerch::SetMoonIcon(engine::Node* cell) {
         sprite = it->second;
     } else if (engine::Engine* engine = engine::Engine::Current()) {
         sprite = engine::LoadSprite(engine->GetAssets(), key);
-        if (sprite && sprite->Size().x > 0 && sprite->Size().y > 0) m_SpriteDic[key] = sprite;
-        else sprite = nullptr;
+        if (sprite && sprite->Size().x > 0 && sprite->Size().y > 0)
+            m_SpriteDic[key] = sprite;
+        else
+            sprite = nullptr;
     }
     if (pic && sprite) {
         pic->SetSprite(sprite);
@@ -406,8 +429,10 @@ void DlgSerch::ChooseRow(int idx) {
         if (view.setLookAt) view.setLookAt(p, false);
     };
     auto aimAtNode = [&](const engine::NodeHandle& node) {
-        if (!compassMode) lookAt(WorldPosition(node));
-        else if (compass.aimAtNode) compass.aimAtNode(node.Get());
+        if (!compassMode)
+            lookAt(WorldPosition(node));
+        else if (compass.aimAtNode)
+            compass.aimAtNode(node.Get());
     };
     auto resetSelection = [&] {
         if (view.resetStateAll) view.resetStateAll();
@@ -421,8 +446,10 @@ void DlgSerch::ChooseRow(int idx) {
             break;
         case InfoType::Nebula:
             setView();
-            if (!compassMode) lookAt(StarManager::singleton().GetPosByVec(row.nebulaObject->pos));
-            else if (compass.aimAtPosition) compass.aimAtPosition(row.nebulaObject->pos);
+            if (!compassMode)
+                lookAt(StarManager::singleton().GetPosByVec(row.nebulaObject->pos));
+            else if (compass.aimAtPosition)
+                compass.aimAtPosition(row.nebulaObject->pos);
             resetSelection();
             // Picking's selection shows the nebula's outline with its card.
             if (view.showNebulaPanel) view.showNebulaPanel(row.nebulaObject);
@@ -436,7 +463,8 @@ void DlgSerch::ChooseRow(int idx) {
             aimAtNode(row.constallationObject->position);
             resetSelection();
             break;
-        case InfoType::Title: return;
+        case InfoType::Title:
+            return;
     }
     ClosePanel();
 }

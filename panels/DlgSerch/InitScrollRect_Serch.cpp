@@ -16,7 +16,8 @@ void InitScrollRect_Serch::Configure(const nlohmann::json& properties, engine::A
 void InitScrollRect_Serch::Start() {
     auto* list = GetNode()->GetComponent<engine::RecyclingList>();
     if (!list) {
-        engine::Log::Error("search", "InitScrollRect_Serch: no RecyclingList on its node; the list stays empty");
+        engine::Log::Error("search",
+                           "InitScrollRect_Serch: no RecyclingList on its node; the list stays empty");
         return;
     }
     list->SetCellSource(this);
@@ -44,4 +45,6 @@ void InitScrollRect_Serch::ReturnObject(engine::Node* cell) {
     pool.push_back(cell->Handle());
 }
 
-void InitScrollRect_Serch::ProvideData(engine::Node* cell, int index) { DlgSerch::singleton().RefreshCell(cell, index); }
+void InitScrollRect_Serch::ProvideData(engine::Node* cell, int index) {
+    DlgSerch::singleton().RefreshCell(cell, index);
+}

@@ -12,13 +12,15 @@
 #include "engine/scene/Handle.h"
 #include "engine/ui/ScrollRect.h"
 
-class InitScrollRect_Serch : public engine::Component, public engine::ILoopCellSource, public engine::ILoopDataSource {
+class InitScrollRect_Serch : public engine::Component,
+                             public engine::ILoopCellSource,
+                             public engine::ILoopDataSource {
 public:
     static constexpr const char* kTypeName = "InitScrollRect_Serch";
     std::string_view TypeName() const override { return kTypeName; }
 
-    std::string item;     // template path of a row cell
-    int totalCount = 0;   // the list's first row count
+    std::string item;                      // template path of a row cell
+    int totalCount = 0;                    // the list's first row count
     std::vector<engine::NodeHandle> pool;  // cells the list gave back
 
     void Configure(const nlohmann::json& properties, engine::AssetContext& context) override;
