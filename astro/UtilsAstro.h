@@ -179,11 +179,13 @@ public:
     // accurate model the axis is the true pole of the date (altitude = latitude, due north) and the
     // forward the true equinox of the date at _Time.
     static void SetEarthAxis();
-    // Moves the observer (degrees), stores the place in the preferences and recomputes the axes;
-    // the stars follow in the next frame, and the Moon of GetMoonPhase is recomputed for the new place.
+    // Moves the observer (degrees), stores the place in the preferences, recomputes the axes and the
+    // Moon record (for the new place at the start-up instant), then calls PlaceChanged; the stars
+    // follow in the next frame.
     static void SetLatLon(float lat, float lon);
-    // The Moon of GetMoonPhase for the current place at the start-up moment.
-    static void RecomputeMoon();
+    // Callbacks without arguments, called in the order added after every SetLatLon, for what was
+    // set up for the old place (an equatorial grid aligned to the old pole).
+    inline static std::vector<std::function<void()>> PlaceChanged;
     // The Moon's phase at start-up, whatever the sky time shows now.
     static MoonPhaseInfo GetMoonPhase();
     // The phase name of a phase class 0..7 (empty outside).

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/ObserverPlace.h"
 #include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
@@ -87,8 +88,19 @@ void UtilsAstro::InitLatLon() {
     const std::optional<SkyModelKind> kind = SkyModel::Parse(model);
     if (!kind) engine::Log::Warning("astro", "preference skyModel = \"" + model + "\" is not a sky model; using accurate");
     SkyModel::Select(kind.value_or(SkyModelKind::Accurate));
-    m_Latitude = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
-    m_Longitude = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
+    const float lat = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
+    const float lon = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
+    // A stored place comes from a file or a script: one that is no place on Earth (NaN, latitude 100)
+    // would turn the sky about a nonsense axis. The stored values are left as they are.
+    if (const auto place = CheckObserverPlace(lat, lon)) {
+        m_Latitude = place->latitudeDeg;
+        m_Longitude = place->longitudeDeg;
+    } else {
+        engine::Log::Warning("astro", "the stored place (latitude " + std::to_string(lat) + ", longitude " +
+                                          std::to_string(lon) + ") is not on Earth; using the default place");
+        m_Latitude = kDefaultLatitude;
+        m_Longitude = kDefaultLongitude;
+    }
 }
 
 void UtilsAstro::SetLatLon(float lat, float lon) {
@@ -101,12 +113,10 @@ void UtilsAstro::SetLatLon(float lat, float lon) {
         engine::Log::Warning("astro", "no engine is running: the observer's place is not stored");
     }
     SetEarthAxis();
-    // The Moon's rising and setting (and whether it is up) depend on the place: the search list's
-    // Moon row must follow the observer, still for the start-up moment.
-    RecomputeMoon();
+    // The Moon's rise and set are the observer's own: computed again for the new place.
+    m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, m_StartTime);
+    for (std::size_t i = 0, n = PlaceChanged.size(); i < n; ++i) PlaceChanged[i]();
 }
-
-void UtilsAstro::RecomputeMoon() { m_coordinate = LunarEphemeris::Compute(m_Latitude, m_Longitude, m_StartTime); }
 
 void UtilsAstro::StartUpdate() { engine::FireAndForget(ClockLoop(), "sky clock"); }
 

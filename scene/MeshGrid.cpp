@@ -61,6 +61,8 @@ void MeshGrid::Start(std::function<float()> viewSource, engine::Scene* scene, en
     UpdateState();
     SetStatus(GridStatus::Hide);
     if (this == &singleton()) {
+        // A new place moves the celestial pole: an equatorial grid is aligned to it again.
+        UtilsAstro::PlaceChanged.push_back([this] { SetStatus(m_status); });
         // The grid state for the automation dump.
         engine::AutomationDump::AddSection("grid", [this] {
             return nlohmann::json{{"status", static_cast<int>(m_status)},

@@ -16,8 +16,10 @@
 #include "scene/StarManager.h"
 #include "scene/SunSystemManager.h"
 #include "scene/MeshGrid.h"
+#include "view/AutoPositionManager.h"
 #include "view/CompassManager.h"
 #include "view/InputManager.h"
+#include "view/ClickStar.h"
 #include "view/LookAtManager.h"
 #include "view/MainCameraManager.h"
 
@@ -38,21 +40,22 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 2");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 2: constellation figures, the view-change pass, the compass sensors, then the grids.
-    // (The location service, whose start belongs before the grids, is not built.)
+    // Stage 2: constellation figures, the view-change pass, the compass sensors, the location, then
+    // the grids.
     ConstellationLine::singleton().Start();
     LookAtManager::singleton().Start();
     CompassManager::singleton().Start();
     InputManager::singleton().CompassStateSource = [] { return CompassManager::singleton().CompassState; };
+    AutoPositionManager::singleton().GetAutoPosition();
     MeshGrid::singleton().Start([] { return InputManager::singleton().GetView(); });
     DlgLoading::singleton().SetProgress(1.0f);
     m_stagesDone = 2;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 3: the standing panels (picking, whose start follows them, is not built); the start-up
-    // is complete.
+    // Stage 3: the standing panels, then picking; the start-up is complete.
     UIManager::singleton().Start();
+    ClickStar::singleton().Start();
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
@@ -64,8 +67,9 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing and picking, whose work comes here before the compass's, are not built.
+    // Pointing joins here with the issue that builds it; the compass follows pointing, then picking.
     CompassManager::singleton().Update();
+    ClickStar::singleton().Update();
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();

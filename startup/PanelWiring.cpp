@@ -5,6 +5,7 @@
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgSerch/DlgSerch.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
@@ -40,21 +41,35 @@ void RegisterPanels(UIManager& ui) {
     AddFrameUpdate<DlgSerch>(ui);
 }
 
-}  // namespace
-
-void WirePanels() {
-    static bool wired = false;
-    if (wired) return;
-    wired = true;
-    RegisterPanels(UIManager::singleton());
-    SkyLabels::Install(&DlgStarTips::singleton());
-    UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
-    SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
-        DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
+// Picking opens and closes the information panel; the panel's close button drops the selection and
+// its zoom buttons zoom the view. Picking and the panels are sibling layers and meet only here.
+void WirePicking() {
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
     };
-    // A tap that picks closes the search list; Escape closes an open search panel before it may
-    // leave the app.
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+}
+
+// The search panel: a pick or the time panel's expanded view closes its list; a chosen row turns the
+// view and selects as a pick does (opening the card); Escape closes the open panel before the app
+// would take the key to go home.
+void WireSearch() {
     ClickStar::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgTimePanel::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
     DlgSerch::ViewHooks& view = DlgSerch::singleton().view;
     view.setView = [](float deg) { InputManager::singleton().SetView(deg); };
     view.setLookAt = [](const engine::Vec3& p, bool immd) { InputManager::singleton().SetLookAt(p, immd); };
@@ -63,4 +78,20 @@ void WirePanels() {
     view.showPlanetPanel = [](PlanetObject* p) { ClickStar::singleton().ShowPlanetPanel(p); };
     view.showNebulaPanel = [](NebulaObject* n) { ClickStar::singleton().ShowNebulaPanel(n); };
     ClientMain::EscapeTaken = [] { return DlgSerch::singleton().TakeEscape(); };
+}
+
+}  // namespace
+
+void WirePanels() {
+    static bool wired = false;
+    if (wired) return;
+    wired = true;
+    RegisterPanels(UIManager::singleton());
+    SkyLabels::Install(&DlgStarTips::singleton());
+    WirePicking();
+    UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
+    SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
+        DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
+    };
+    WireSearch();
 }

@@ -5,10 +5,10 @@
 
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
-#include "panels/DlgSerch/DlgSerch.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 
@@ -218,16 +218,19 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view closes the search panel; it does not yet hide the compass, layer and ruler
-    // panels.
-    if (DlgSerch::singleton().Prepared) DlgSerch::singleton().ClosePanel();
+    // The expanded view needs the corner the layer button stands in. The compass and ruler panels
+    // are hidden here too, with the issues that build them.
+    DlgLayer::singleton().SetVisible(false);
+    if (closeSearchPanel) closeSearchPanel();
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // Closing does not yet show the compass, layer and ruler panels again.
+    // The compass and ruler panels are shown again here too, with the issues that build them. While
+    // the information panel is open the time panel itself is hidden and the layer panel stays so.
+    if (IsVisible()) DlgLayer::singleton().SetVisible(true);
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {

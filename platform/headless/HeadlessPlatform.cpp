@@ -75,6 +75,16 @@ private:
     std::shared_ptr<std::vector<RecordingAudioSource*>> m_list;
 };
 
+// HeadlessLocationService ---------------------------------------------------------------------------
+
+void HeadlessLocationService::Start() {
+    if (!HasPermission("android.permission.ACCESS_FINE_LOCATION")) {
+        SetStatus(LocationStatus::Failed);
+        return;
+    }
+    LocationService::Start();
+}
+
 // HeadlessPlatform ----------------------------------------------------------------------------------
 
 HeadlessPlatform::HeadlessPlatform()

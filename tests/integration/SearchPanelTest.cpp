@@ -99,6 +99,11 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
     EXPECT_TRUE(sign.at("active"));
     EXPECT_NEAR(sign.at("center")[0].get<double>(), 540, 2);
     EXPECT_NEAR(sign.at("center")[1].get<double>(), 960, 2);
+    // And its card is open with its name.
+    const json card = apprun::UiNode(d[2], "UIRoot/DlgStarInfo/Grid/RootStar/panel1/Content");
+    ASSERT_FALSE(card.is_null());
+    EXPECT_TRUE(card.at("active"));
+    EXPECT_EQ(card.at("text"), "天狼星");
 }
 
 TEST(SearchPanelTest, EveryCommonNameFindsItsObject) {

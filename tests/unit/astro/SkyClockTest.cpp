@@ -251,7 +251,7 @@ TEST_F(SkyClockTest, PhaseNamesFollowThePhaseClasses) {
 // observer moved to: a move recomputes it, still for the start-up moment.
 TEST_F(SkyClockTest, AMoveRecomputesTheMoonOfTheStartUpMomentForTheNewPlace) {
     StartAt(39.9f, 116.38f);
-    UtilsAstro::RecomputeMoon();
+    UtilsAstro::SetLatLon(39.9f, 116.38f);
     const LunarInfo beijing = UtilsAstro::m_coordinate;
     UtilsAstro::_Time = kStart + TimeSpan::FromHours(5);  // the sky clock has run on since start-up
     UtilsAstro::SetLatLon(-33.8688f, 151.2093f);
