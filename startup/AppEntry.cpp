@@ -25,6 +25,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgRuler2/InitScrollRect_Default.h"
 
 namespace {
 
@@ -129,6 +130,9 @@ void AppEntry::Update() {
         if (focus != m_lastPlatformFocus) {
             m_lastPlatformFocus = focus;
             m_isApplicationFocus = focus;
+            // The desktop has no host activity to ask for the sound back: a window brought back
+            // after the menu minimised it resumes the sound as the host's "getFocus" would.
+            if (focus && engine->GetPlatform().Identity() == engine::RuntimePlatform::Desktop) getFocus("");
         }
     }
     if (ReadyUpdate && !DlgLoading::singleton().IsVisible()) {
@@ -164,4 +168,5 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
     registry.Register<UIEventListener>(UIEventListener::kTypeName);
     registry.Register<UGUIHover>(UGUIHover::kTypeName);
     registry.Register<InitScrollRect_Serch>(InitScrollRect_Serch::kTypeName);
+    registry.Register<InitScrollRect_Default>(InitScrollRect_Default::kTypeName);
 }

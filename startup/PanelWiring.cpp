@@ -5,12 +5,16 @@
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgSerch/DlgSerch.h"
+#include "panels/DlgMenu/DlgMenu.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgTest/DlgTest.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "startup/AppEntry.h"
 #include "startup/ClientMain.h"
 #include "view/ClickStar.h"
 #include "view/InputManager.h"
@@ -28,13 +32,16 @@ void AddFrameUpdate(UIManager& ui) {
 }
 
 void RegisterPanels(UIManager& ui) {
-    // The standing panels, shown in this order at the end of the start-up; the compass, search and
-    // menu panels come before the layer panel, the test and ruler panels after it.
+    // The standing panels, shown in this order at the end of the start-up (each layout becomes the
+    // last child of the interface root); the compass panel joins between the time and search panels.
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
     AddStandingPanel<DlgSerch>(ui);
+    AddStandingPanel<DlgMenu>(ui);
     AddStandingPanel<DlgLayer>(ui);
+    AddStandingPanel<DlgTest>(ui);
+    AddStandingPanel<DlgRuler2>(ui);
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
@@ -78,6 +85,10 @@ void WireSearch() {
     view.showPlanetPanel = [](PlanetObject* p) { ClickStar::singleton().ShowPlanetPanel(p); };
     view.showNebulaPanel = [](NebulaObject* n) { ClickStar::singleton().ShowNebulaPanel(n); };
     ClientMain::EscapeTaken = [] { return DlgSerch::singleton().TakeEscape(); };
+    // The open search panel takes the place of the menu button (once the menu has loaded).
+    DlgSerch::singleton().showMenu = [](bool shown) {
+        if (DlgMenu::singleton().Prepared) DlgMenu::singleton().SetVisible(shown);
+    };
 }
 
 }  // namespace
@@ -88,6 +99,15 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
+    DlgRuler2::View = {[] { return InputManager::singleton().GetView(); },
+                       [](float view) { InputManager::singleton().SetView(view); }};
+    // The menu pauses the app's sound, which plays on the interface camera.
+    DlgMenu::Host = {[] {
+                         engine::AudioSource* sound = AppEntry::Instance ? AppEntry::Instance->UICameraAudio() : nullptr;
+                         if (sound) sound->Pause();
+                     },
+                     [] { ClientMain::singleton().OnHomeClick(); }};
+    DlgTest::Host = {[] { ClientMain::singleton().GetFovData(); }, [] { ClientMain::singleton().OnClickEE(); }};
     WirePicking();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {

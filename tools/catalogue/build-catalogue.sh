@@ -52,4 +52,5 @@ mkdir -p assets/StreamingAssets assets/Resources/Nebula assets/Resources/Search 
 "$tool" --d3 "$sources/d3-celestial/data" --kstars "$kstars" --deep-sky "$sources/openngc.tsv" \
   --pinyin "$pinyin" --font "$font" --work "$build_dir/catalogue-work" \
   --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula \
-  --search assets/Resources/Search/aliases.txt --icons assets/Resources/SerchIcon
+  --search assets/Resources/Search/aliases.txt --icons assets/Resources/SerchIcon \
+  --proper-motion astro/ProperMotionTable.cpp
