@@ -62,6 +62,7 @@ engine::Task<void> ClientMain::StartStages() {
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
+    if (engine::Engine* engine = engine::Engine::Current()) engine->SetFramePacing(2, 60);
     m_stagesDone = 3;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
 }
