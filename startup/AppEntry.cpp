@@ -9,6 +9,7 @@
 #include "core/DlgLoading.h"
 #include "core/UGUIHover.h"
 #include "core/UIEventListener.h"
+#include "panels/DlgSerch/InitScrollRect_Serch.h"
 #include "startup/ClientMain.h"
 #include "startup/PanelWiring.h"
 #include "data/DataManager.h"
@@ -79,7 +80,10 @@ void AppEntry::Awake() {
 
 engine::Task<void> AppEntry::CreationSequence() {
     engine::Engine* engine = engine::Engine::Current();
-    engine->SetFramePacing(2, 60);
+    // The loading frames run at the display's rate (at most 60 a second): the staged start counts
+    // frames, so a slower rate would delay the first sky. The app's own rate, every second refresh,
+    // starts with the first sky (ClientMain's last stage).
+    engine->SetFramePacing(1, 60);
     // There is one scene for the app's whole life, so the node outlives every scene change by
     // construction.
     DlgLoading::singleton().SetVisible(true);
@@ -166,5 +170,6 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
     registry.Register<AppEntry>(AppEntry::kTypeName);
     registry.Register<UIEventListener>(UIEventListener::kTypeName);
     registry.Register<UGUIHover>(UGUIHover::kTypeName);
+    registry.Register<InitScrollRect_Serch>(InitScrollRect_Serch::kTypeName);
     registry.Register<InitScrollRect_Default>(InitScrollRect_Default::kTypeName);
 }

@@ -62,6 +62,7 @@ engine::Task<void> ClientMain::StartStages() {
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
+    if (engine::Engine* engine = engine::Engine::Current()) engine->SetFramePacing(2, 60);
     m_stagesDone = 3;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
 }
@@ -76,7 +77,7 @@ void ClientMain::Update() {
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
-    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+    if (engine && engine->GetInput().GetKeyDown("Escape") && !(EscapeTaken && EscapeTaken())) OnHomeClick();
 }
 
 void ClientMain::OnHomeClick() { CallHost("goHome"); }

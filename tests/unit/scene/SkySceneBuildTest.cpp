@@ -355,7 +355,10 @@ TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) 
     EXPECT_EQ(first->SharedMaterial()->Version(), version);
     nm.SetNebulaAlphaByView(27.5f);
     EXPECT_FLOAT_EQ(nm.curAlpha, 0.5f);
-    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetFloat("_Alpha"), 0.5f);
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        const bool loaded = mr->SharedMaterial()->GetTexture("_Texture") != nullptr;  // the others wait
+        EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetFloat("_Alpha"), loaded ? 0.5f : 0.0f);
+    }
     nm.SetNebulaAlphaByView(50.0f);
     EXPECT_FLOAT_EQ(first->SharedMaterial()->GetFloat("_Alpha"), 0.0f);
 }
@@ -364,16 +367,30 @@ TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) 
 
 namespace {
 
-// The pictures are decoded after start-up, a few a frame; whatever is still missing when they are
-// about to show is loaded then, so no picture ever shows without its texture.
-TEST_F(SkySceneBuildTest, NebulaPicturesAreAllLoadedBeforeTheyShow) {
+// The pictures are decoded after start-up, a few a frame, never all in one frame: not even when the
+// view opens narrow enough to show them (the phone path), which once decoded all 272 in one frame
+// of 0.75 s. A picture without its texture stays at opacity 0 (it would show as a blank quad) and
+// takes the current opacity when its texture arrives.
+TEST_F(SkySceneBuildTest, NebulaPicturesLoadAFewAFrameAndShowOnlyWithTheirTexture) {
     NebulaManager& nm = NebulaManager::singleton();
     ASSERT_FALSE(nm.nebulaPictureMR.empty());
+    const auto shown = [](engine::MeshRenderer* mr) { return mr->SharedMaterial()->GetFloat("_Alpha") > 0.0f; };
+    const auto loaded = [](engine::MeshRenderer* mr) { return mr->SharedMaterial()->GetTexture("_Texture") != nullptr; };
     nm.SetNebulaAlphaByView(50.0f);
-    nm.SetNebulaAlphaByView(29.0f);
-    EXPECT_EQ(nm.LoadPictures(0), 0u);
+    const std::size_t missing = nm.LoadPictures(0);
+    ASSERT_GT(missing, 3u) << "the fixture's frames loaded every picture: nothing left to check";
+    nm.SetNebulaAlphaByView(20.0f);
+    EXPECT_EQ(nm.LoadPictures(0), missing) << "making the pictures show loads none at once";
     for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
-        EXPECT_NE(mr->SharedMaterial()->GetTexture("_Texture"), nullptr) << mr->GetNode()->Name();
+        EXPECT_EQ(shown(mr), loaded(mr)) << mr->GetNode()->Name();
+    }
+    EXPECT_EQ(nm.LoadPictures(3), missing - 3);
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        EXPECT_EQ(shown(mr), loaded(mr)) << mr->GetNode()->Name() << " after three more arrived";
+    }
+    nm.LoadPictures(nm.nebulaPictureMR.size());
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        EXPECT_TRUE(loaded(mr) && mr->SharedMaterial()->GetFloat("_Alpha") == 1.0f) << mr->GetNode()->Name();
     }
     nm.SetNebulaAlphaByView(50.0f);
 }
