@@ -4,6 +4,7 @@
 #include "core/DlgBG.h"
 #include "core/UIManager.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgSerch/DlgSerch.h"
 #include "panels/DlgMenu/DlgMenu.h"
 #include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
@@ -32,10 +33,11 @@ void AddFrameUpdate(UIManager& ui) {
 
 void RegisterPanels(UIManager& ui) {
     // The standing panels, shown in this order at the end of the start-up (each layout becomes the
-    // last child of the interface root); the compass and search panels join after the time panel.
+    // last child of the interface root); the compass panel joins between the time and search panels.
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
+    AddStandingPanel<DlgSerch>(ui);
     AddStandingPanel<DlgMenu>(ui);
     AddStandingPanel<DlgLayer>(ui);
     AddStandingPanel<DlgTest>(ui);
@@ -43,6 +45,7 @@ void RegisterPanels(UIManager& ui) {
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
+    AddFrameUpdate<DlgSerch>(ui);
 }
 
 // Picking opens and closes the information panel; the panel's close button drops the selection and
@@ -68,6 +71,26 @@ void WirePicking() {
     info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
 }
 
+// The search panel: a pick or the time panel's expanded view closes its list; a chosen row turns the
+// view and selects as a pick does (opening the card); Escape closes the open panel before the app
+// would take the key to go home.
+void WireSearch() {
+    ClickStar::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgTimePanel::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgSerch::ViewHooks& view = DlgSerch::singleton().view;
+    view.setView = [](float deg) { InputManager::singleton().SetView(deg); };
+    view.setLookAt = [](const engine::Vec3& p, bool immd) { InputManager::singleton().SetLookAt(p, immd); };
+    view.resetStateAll = [] { ClickStar::singleton().ResetStateAll(); };
+    view.showStarPanel = [](StarObject* s) { ClickStar::singleton().ShowStarPanel(s); };
+    view.showPlanetPanel = [](PlanetObject* p) { ClickStar::singleton().ShowPlanetPanel(p); };
+    view.showNebulaPanel = [](NebulaObject* n) { ClickStar::singleton().ShowNebulaPanel(n); };
+    ClientMain::EscapeTaken = [] { return DlgSerch::singleton().TakeEscape(); };
+    // The open search panel takes the place of the menu button (once the menu has loaded).
+    DlgSerch::singleton().showMenu = [](bool shown) {
+        if (DlgMenu::singleton().Prepared) DlgMenu::singleton().SetVisible(shown);
+    };
+}
+
 }  // namespace
 
 void WirePanels() {
@@ -90,4 +113,5 @@ void WirePanels() {
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
     };
+    WireSearch();
 }
