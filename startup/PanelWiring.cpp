@@ -3,12 +3,14 @@
 #include "astro/UtilsAstro.h"
 #include "core/DlgBG.h"
 #include "core/UIManager.h"
+#include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "view/CompassManager.h"
 
 namespace {
 
@@ -28,10 +30,12 @@ void RegisterPanels(UIManager& ui) {
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
+    AddStandingPanel<DlgCompass>(ui);
     AddStandingPanel<DlgLayer>(ui);
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
+    AddFrameUpdate<DlgCompass>(ui);
 }
 
 }  // namespace
@@ -42,6 +46,12 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
+    // The compass panel switches the compass manager's mode and reads its attitude and source.
+    DlgCompass& compass = DlgCompass::singleton();
+    compass.AttitudeSource = [] { return CompassManager::singleton().GetAttitude(); };
+    compass.CompassStateSink = [](bool on) { CompassManager::singleton().CompassState = on; };
+    compass.SourceLiveSource = [] { return CompassManager::singleton().IsSourceLive(); };
+    CompassManager::singleton().SourceLost = [] { DlgCompass::singleton().OnSourceLost(); };
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgCompass/DlgCompass.h"
 
 namespace {
 
@@ -217,15 +218,15 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view does not yet hide the compass, layer and ruler panels or close the search
-    // panel.
+    // The expanded view covers the bottom of the screen: the compass goes while it is open.
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(false);
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // Closing does not yet show the compass, layer and ruler panels again.
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {
