@@ -58,7 +58,9 @@ std::vector<HorizonCrossing> FindHorizonCrossings(const std::function<double(con
     engine::DateTime a = start;
     double va = aboveBy(a);
     for (int k = 1; k <= hours; ++k) {
-        const engine::DateTime b = start + engine::TimeSpan(engine::TimeSpan::kTicksPerHour * k);
+        // On the calendar's last day the search stops at its end.
+        const engine::DateTime b = start.AddClamped(engine::TimeSpan(engine::TimeSpan::kTicksPerHour * k));
+        if (b == a) break;
         const double vb = aboveBy(b);
         search.Interval(a, va, b, vb);
         a = b;

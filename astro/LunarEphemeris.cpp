@@ -1,5 +1,6 @@
 #include "astro/LunarEphemeris.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -205,10 +206,11 @@ LunarInfo LunarEphemeris::Compute(double latitudeDeg, double longitudeDeg, const
     // under a second. The Moon's height changes by at most about 2.5 degrees in 10 minutes, and a
     // rise and a set closer than that occur only at latitudes beyond those the app serves.
     const TimeSpan step(10 * TimeSpan::kTicksPerMinute);
-    const engine::DateTime end = utc + TimeSpan(TimeSpan::kTicksPerDay);
+    // The day ahead, or what is left of the calendar on its last day.
+    const engine::DateTime end = utc.AddClamped(TimeSpan(TimeSpan::kTicksPerDay));
     engine::DateTime prev = utc;
     while (prev < end && !(info.rise && info.set)) {
-        engine::DateTime next = prev + step;
+        engine::DateTime next = prev.AddClamped(step);
         if (next > end) next = end;
         const double height = MoonHeight(latitudeDeg, longitudeDeg, next);
         const bool rising = prevHeight <= 0 && height > 0;
@@ -228,7 +230,8 @@ LunarInfo LunarEphemeris::Compute(double latitudeDeg, double longitudeDeg, const
             // The middle of the last bracket, to the nearest whole second.
             const std::int64_t mid = lo.Ticks() + (hi - lo).Ticks() / 2;
             const std::int64_t sec = TimeSpan::kTicksPerSecond;
-            const engine::DateTime when = engine::DateTime::FromTicks((mid + sec / 2) / sec * sec);
+            const engine::DateTime when = engine::DateTime::FromTicks(
+                std::min((mid + sec / 2) / sec * sec, engine::DateTime::kMaxTicks / sec * sec));
             (rising ? info.rise : info.set) = when;
         }
         prevHeight = height;

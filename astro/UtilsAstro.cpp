@@ -64,7 +64,10 @@ std::vector<UtilsAstro::VisibleChange> UtilsAstro::FixedVisibilityChanges(const 
         const float h = (engine::Quat::AngleAxis(angle, EarthAxis) * p).y - risen;
         if ((h > 0) != (previous > 0)) {
             const double fraction = previous / (previous - h);
-            changes.push_back({from.AddSeconds(60.0 * (k - 1 + fraction)), h > 0});
+            const engine::TimeSpan after = engine::TimeSpan::FromSeconds(60.0 * (k - 1 + fraction));
+            // On the calendar's last day the search stops at its end.
+            if (from.AddClamped(after) - from != after) break;
+            changes.push_back({from + after, h > 0});
         }
         previous = h;
     }
@@ -96,7 +99,9 @@ std::pair<std::string, std::string> UtilsAstro::GetIntersectionTime(const engine
     const engine::DateTime now = Global::GetNow();
     auto timeText = [&now](int degrees) {
         const float hours = static_cast<float>(degrees) / 15.0f;
-        return now.AddHours(hours).AddMinutes(-5).Format(kTimeFormat);
+        return now.AddClamped(engine::TimeSpan::FromHours(hours))
+            .AddClamped(engine::TimeSpan::FromMinutes(-5))
+            .Format(kTimeFormat);
     };
     const std::string riseText = rise >= 1 ? kTextRise + timeText(rise) + kSeparator : std::string();
     const std::string setText = set >= 1 ? kTextSet + timeText(set) + kSeparator : std::string();
@@ -164,7 +169,8 @@ std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const 
     std::vector<VisibleChange> hourly;
     bool state = initial;
     for (int k = 1; k <= kHours; ++k) {
-        const engine::DateTime t = currentTime + TimeSpan(oneHour.Ticks() * k);
+        // On the calendar's last day the samples stop at its end.
+        const engine::DateTime t = currentTime.AddClamped(TimeSpan(oneHour.Ticks() * k));
         samples[k] = SampleBody(t, planetName);
         if (samples[k].visible != state) {
             hourly.push_back({t, samples[k].visible});
@@ -191,7 +197,7 @@ std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const 
                 if (k < kHours && samples[k].visible == state && samples[k + 1].visible == state &&
                     std::fabs(samples[k].altDeg) + std::fabs(samples[k + 1].altDeg) > kMaxAltitudeChangePerHourDeg &&
                     m + oneHour <= t2) {
-                    m = m + oneHour;
+                    m = m.AddClamped(oneHour);
                     continue;
                 }
             }
@@ -200,7 +206,7 @@ std::vector<UtilsAstro::VisibleChange> UtilsAstro::CheckVisibilityChanges(const 
                 changes.push_back({m, v});
                 state = v;
             }
-            m = m + oneMinute;
+            m = m.AddClamped(oneMinute);
         }
         const bool v2 = IsVisible(t2, planetName);
         if (v2 != state) {
@@ -229,5 +235,5 @@ std::pair<std::string, std::string> UtilsAstro::GetPlantsIntersectionTime(Planet
 }
 
 engine::DateTime UtilsAstro::ToDeviceTime(const engine::DateTime& utc) {
-    return utc + engine::TimeZone::UtcOffsetAt(utc);
+    return utc.AddClamped(engine::TimeZone::UtcOffsetAt(utc));
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/ObserverPlace.h"
 #include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
@@ -87,8 +88,19 @@ void UtilsAstro::InitLatLon() {
     const std::optional<SkyModelKind> kind = SkyModel::Parse(model);
     if (!kind) engine::Log::Warning("astro", "preference skyModel = \"" + model + "\" is not a sky model; using accurate");
     SkyModel::Select(kind.value_or(SkyModelKind::Accurate));
-    m_Latitude = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
-    m_Longitude = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
+    const float lat = prefs ? prefs->GetFloat("latitude", kDefaultLatitude) : kDefaultLatitude;
+    const float lon = prefs ? prefs->GetFloat("longitude", kDefaultLongitude) : kDefaultLongitude;
+    // A stored place comes from a file or a script: one that is no place on Earth (NaN, latitude 100)
+    // would turn the sky about a nonsense axis. The stored values are left as they are.
+    if (const auto place = CheckObserverPlace(lat, lon)) {
+        m_Latitude = place->latitudeDeg;
+        m_Longitude = place->longitudeDeg;
+    } else {
+        engine::Log::Warning("astro", "the stored place (latitude " + std::to_string(lat) + ", longitude " +
+                                          std::to_string(lon) + ") is not on Earth; using the default place");
+        m_Latitude = kDefaultLatitude;
+        m_Longitude = kDefaultLongitude;
+    }
 }
 
 void UtilsAstro::SetLatLon(float lat, float lon) {

@@ -65,7 +65,9 @@ engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal 
         if (request->Bytes().empty()) throw std::runtime_error("fetching " + url + " gave no body");
         const std::vector<std::uint8_t>& bytes = request->Bytes();
         engine::Log::Info(kLog, "csv bytes length:" + std::to_string(bytes.size()));
-        LoadCSV(bytes);
+        // A container of another kind or version reads no table: that is a failed load as much as a
+        // truncated one, not an empty sky reached as if all were well.
+        if (!LoadCSV(bytes)) throw std::runtime_error(url + " is not a catalogue container of version 1");
     } catch (const std::exception& e) {
         m_loadFailure = std::string("catalogue load failed: ") + e.what();
         engine::Log::Error(kLog, m_loadFailure);
@@ -145,6 +147,8 @@ bool DataManager::LoadCSV(const std::vector<std::uint8_t>& bytes) {
     std::unique_ptr<IDynamicPacket> body =
         DynamicPacket::Create(std::vector<std::uint8_t>(bodyBegin, bodyBegin + bodyLength));
     const std::int32_t tableCount = body->ReadInt32();
+    if (tableCount < 0)
+        throw PacketError("container: the table count " + std::to_string(tableCount) + " is negative");
     engine::Log::Info(kLog, "read csv finish");
 
     for (std::int32_t i = 0; i < tableCount; ++i) {

@@ -36,8 +36,9 @@ public:
     // Starts the catalogue load as a fire-and-forget task of the running engine and returns at once
     // (after logging "start read csv"). The task waits one frame, fetches
     // <streaming assets>/csv.byte whole with a web request, logs "csv bytes length:{0}", runs LoadCSV
-    // (its result is not looked at) and then gives `sources`. A failed fetch, a response without a
-    // body or an exception from LoadCSV is logged as an error and `sources` is not given.
+    // and then gives `sources`. A failed fetch, a response without a body, a container LoadCSV refuses
+    // (false: another header or version) or an exception from LoadCSV is logged as an error and
+    // `sources` is not given.
     void Init(engine::CompletionSignal sources);
 
     // Why the latest Init failed (the text of its error line), or empty while it runs and once it has
@@ -48,7 +49,8 @@ public:
     // Parses a whole container and dispatches its tables in file order. Returns false, dispatching
     // nothing, when the header text is not "csv ver" or the version is not 1; true once every table is
     // dispatched. Throws (PacketError, DataTableError, DataManagerError) when the data ends before a
-    // read completes, a string length is 0, a table key names no manager or a folder comes twice;
+    // read completes, the table count is negative, a string length is 0, a table key names no manager
+    // or a folder comes twice;
     // the tables dispatched before then keep their records.
     bool LoadCSV(const std::vector<std::uint8_t>& bytes);
 

@@ -115,6 +115,17 @@ void NebulaManager::InitNebula() {
             scene.DestroyImmediate(picture);
             return;
         }
+        // The picture name comes from the catalogue: it names a file under Resources/Nebula only.
+        if (!engine::AssetStore::IsConfinedPath(row.ImageURL)) {
+            std::string shown = row.ImageURL;
+            for (char& c : shown) c = c == '\0' ? '?' : c;
+            engine::Log::Error(
+                "nebulae",
+                "nebula picture name \"" + shown +
+                    "\" is not a file inside the assets (a \"..\", an absolute path or a NUL); skipped");
+            scene.DestroyImmediate(picture);
+            continue;
+        }
         const std::string path = WithoutPng(row.ImageURL);
         engine::Material& material = mr->GetMaterial();
         m_picturePaths.push_back("Nebula/" + path);

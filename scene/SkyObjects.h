@@ -45,6 +45,7 @@ public:
     engine::Vec3 pos;                     // stored position on the sphere
     bool isShowTips = false;              // the name label exists
     bool isShowSign = false;              // the selection sign exists; Entry and Exit then do nothing
+    int signGeneration = 0;               // counts signs shown, so a sign replaced in one frame goes
     const Game::DataConstellation* data = nullptr;  // the catalogue record (owned by the table)
     bool isSelected = false;              // the star is the picked one
     float tempAngle = 0;                  // degrees from the view centre in the latest view-change pass
@@ -70,6 +71,7 @@ public:
     std::string name_ch;           // display name
     PlanetPosData data;            // the latest computed position
     bool isShowSign = false;       // the selection sign exists
+    int signGeneration = 0;        // counts signs shown, so a sign replaced in one frame goes
     float clickRect = 0;           // added to the pick score: 0.001 for the Sun and the Moon
 
     // The selection sign on and off (labels overlay).

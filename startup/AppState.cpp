@@ -12,7 +12,13 @@
 #include "engine/device/HostActivity.h"
 #include "engine/device/UrlOpener.h"
 #include "engine/ui/Graphic.h"
+#include "astro/UtilsSkyMap.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
+#include "scene/SkyObjects.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/RectTransform.h"
+#include "view/ClickStar.h"
 #include "view/AutoPositionManager.h"
 
 namespace {
@@ -22,6 +28,49 @@ nlohmann::json Vec3Json(const engine::Vec3& v) { return nlohmann::json::array({v
 nlohmann::json QuatJson(const engine::Quat& q) { return nlohmann::json::array({q.x, q.y, q.z, q.w}); }
 
 std::string TextOf(const engine::Text* t) { return t ? t->GetText() : std::string{}; }
+
+// What is selected, what the information panel shows and where its chart stands.
+nlohmann::json DescribePicking() {
+    nlohmann::json j;
+    if (ClickStar::HasInstance()) {
+        const SkyTarget& t = ClickStar::singleton().Selection().Current();
+        const char* kinds[] = {"none", "star", "planet", "nebula"};
+        std::string name;
+        if (t.star) name = t.star->name;
+        if (t.planet) name = t.planet->name_ch;
+        if (t.nebula) name = t.nebula->name;
+        j["selection"] = {{"kind", kinds[static_cast<int>(t.kind)]}, {"name", name}};
+    }
+    if (DlgStarInfo::HasInstance()) {
+        const DlgStarInfo& info = DlgStarInfo::singleton();
+        const bool star = info.infoType == InfoType::Star;
+        nlohmann::json rows = nlohmann::json::array();
+        const int n = star ? DlgStarInfo::kStarRows : DlgStarInfo::kOtherRows;
+        for (int i = 1; i <= n; ++i) rows.push_back(info.RowText(star, i));
+        j["infoPanel"] = {{"visible", info.IsVisible()}, {"infoType", static_cast<int>(info.infoType)}, {"rows", rows}};
+    }
+    if (UtilsSkyMap::HasInstance()) {
+        const UtilsSkyMap& map = UtilsSkyMap::singleton();
+        nlohmann::json cells = nlohmann::json::array();
+        for (const engine::NodeHandle& h : map.m_ceilList) {
+            const engine::RectTransform* r = h.Get() ? engine::RectTransform::Find(h.Get()) : nullptr;
+            cells.push_back(r ? r->AnchoredPosition().x : 0.0f);
+        }
+        const engine::Node* point = map.m_point.Get();
+        const engine::RectTransform* pr = point ? engine::RectTransform::Find(point) : nullptr;
+        j["chart"] = {{"built", map.Built()},
+                      {"state", map.m_State},
+                      {"initial", map.m_initial},
+                      {"contentX", map.ContentX()},
+                      {"xOffset", UtilsSkyMap::m_xOffset},
+                      {"offsetHours", map.m_offsetTime.TotalHours()},
+                      {"alt", {map.m_alt.first, map.m_alt.second}},
+                      {"pointY", pr ? pr->AnchoredPosition().y : 0.0f},
+                      {"cells", cells},
+                      {"timeLabel", TextOf(map.m_timeText.Get())}};
+    }
+    return j;
+}
 
 }  // namespace
 
@@ -98,5 +147,6 @@ nlohmann::json DescribeAppState() {
             {"tipsText", TextOf(p.m_RectImage_TipsText_Text)},
         };
     }
+    app["picking"] = DescribePicking();
     return app;
 }

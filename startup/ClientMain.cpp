@@ -19,6 +19,7 @@
 #include "view/AutoPositionManager.h"
 #include "view/CompassManager.h"
 #include "view/InputManager.h"
+#include "view/ClickStar.h"
 #include "view/LookAtManager.h"
 #include "view/MainCameraManager.h"
 
@@ -52,9 +53,9 @@ engine::Task<void> ClientMain::StartStages() {
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("stage 3");
     co_await engine::NextFrame(engine::FrameTiming::Update);
 
-    // Stage 3: the standing panels (picking, whose start follows them, is not built); the start-up
-    // is complete.
+    // Stage 3: the standing panels, then picking; the start-up is complete.
     UIManager::singleton().Start();
+    ClickStar::singleton().Start();
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
@@ -66,8 +67,9 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing and picking, whose work comes here before the compass's, are not built.
+    // Pointing joins here with the issue that builds it; the compass follows pointing, then picking.
     CompassManager::singleton().Update();
+    ClickStar::singleton().Update();
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();

@@ -5,12 +5,15 @@
 #include "core/UIManager.h"
 #include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "view/ClickStar.h"
 #include "view/CompassManager.h"
+#include "view/InputManager.h"
 
 namespace {
 
@@ -38,6 +41,39 @@ void RegisterPanels(UIManager& ui) {
     AddFrameUpdate<DlgCompass>(ui);
 }
 
+// Picking opens and closes the information panel; the panel's close button drops the selection and
+// its zoom buttons zoom the view. Picking and the panels are sibling layers and meet only here.
+void WirePicking() {
+    ClickStar& picking = ClickStar::singleton();
+    picking.infoPanel.showStar = [](StarObject* so) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(so);
+    };
+    picking.infoPanel.showPlanet = [](PlanetObject* po) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(po);
+    };
+    picking.infoPanel.showNebula = [](NebulaObject* no) {
+        DlgStarInfo::singleton().SetVisible(true);
+        DlgStarInfo::singleton().ShowData(no);
+    };
+    picking.infoPanel.hide = [] { DlgStarInfo::singleton().SetVisible(false); };
+    DlgStarInfo& info = DlgStarInfo::singleton();
+    info.OnClosed = [] { ClickStar::singleton().Cancel(); };
+    info.ZoomIn = [] { InputManager::singleton().SetViewAdd(); };
+    info.ZoomOut = [] { InputManager::singleton().SetViewMinus(); };
+}
+
+// The compass panel switches the compass manager's mode and reads its attitude and source; the
+// manager tells it when the source falls silent.
+void WireCompass() {
+    DlgCompass& compass = DlgCompass::singleton();
+    compass.AttitudeSource = [] { return CompassManager::singleton().GetAttitude(); };
+    compass.CompassStateSink = [](bool on) { CompassManager::singleton().CompassState = on; };
+    compass.SourceLiveSource = [] { return CompassManager::singleton().IsSourceLive(); };
+    CompassManager::singleton().SourceLost = [] { DlgCompass::singleton().OnSourceLost(); };
+}
+
 }  // namespace
 
 void WirePanels() {
@@ -46,12 +82,8 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
-    // The compass panel switches the compass manager's mode and reads its attitude and source.
-    DlgCompass& compass = DlgCompass::singleton();
-    compass.AttitudeSource = [] { return CompassManager::singleton().GetAttitude(); };
-    compass.CompassStateSink = [](bool on) { CompassManager::singleton().CompassState = on; };
-    compass.SourceLiveSource = [] { return CompassManager::singleton().IsSourceLive(); };
-    CompassManager::singleton().SourceLost = [] { DlgCompass::singleton().OnSourceLost(); };
+    WirePicking();
+    WireCompass();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));

@@ -4,7 +4,9 @@
 //     the order they are shown and run;
 //   - the labels overlay (DlgStarTips) as the scene's SkyLabels;
 //   - the time panel's mode into the sky clock (UtilsAstro::PanelClockShown) and its per-frame time
-//     into the solar system (SunSystemManager::SubscribeShownTime).
+//     into the solar system (SunSystemManager::SubscribeShownTime);
+//   - picking (ClickStar) and the information panel (DlgStarInfo) into each other, and the panel's
+//     zoom buttons into the view.
 // A new panel joins here, by one registration, without a change below the start-up.
 #pragma once
 

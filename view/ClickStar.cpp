@@ -9,6 +9,7 @@
 #include "scene/SunSystemManager.h"
 #include "view/InputManager.h"
 #include "view/PickRules.h"
+#include "view/SkyTargets.h"
 
 void ClickStar::Start() {
     DlgBG::singleton().AddClickEventListener([this](engine::PointerEventData& e) { OnClick(e); });
@@ -16,6 +17,7 @@ void ClickStar::Start() {
     Stars = stars.Stars;
     nebulas = NebulaManager::singleton().nebulas;
     m_starIndex.Build(stars, Stars);
+    if (this == &singleton()) AddSkyTargetsDumpSection();
 }
 
 void ClickStar::OnClick(engine::PointerEventData& eventData) {

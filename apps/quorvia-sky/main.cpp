@@ -7,6 +7,7 @@
 //               [--json]
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -57,9 +58,77 @@ struct Options {
     SkyModelKind model = SkyModelKind::Accurate;
 };
 
+// Whether `text` is a decimal number: sign, digits with at most one point, an optional exponent
+// ("-33.87", "1e2"). strtod alone also reads "0x10", "inf" and "nan".
+bool IsDecimal(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] >= '0' && text[i] <= '9') {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == start) return false;
+    }
+    return i == text.size();
+}
+
+// Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
+bool IsUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = 0;
+        std::uint32_t cp = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            n = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            n = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            n = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        for (std::size_t k = 1; k <= n; ++k) {
+            if (i + k >= text.size()) return false;
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        const std::uint32_t minimum = n == 1 ? 0x80 : n == 2 ? 0x800 : 0x10000;
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+// Whether a time says it is universal time: the "Z" at its end.
+bool IsUniversal(const std::string& text) {
+    return !text.empty() && text.back() == 'Z';
+}
+
 // A whole-string decimal number, or nothing.
 std::optional<double> ParseNumber(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+    if (!IsDecimal(text)) return std::nullopt;
     char* end = nullptr;
     errno = 0;
     const double v = std::strtod(text.c_str(), &end);
@@ -88,7 +157,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
             const auto v = ParseNumber(*text);
             const bool isLat = arg == "--lat";
             if (!v || (isLat && (*v < -90 || *v > 90)) || (!isLat && (*v < -180 || *v > 360))) {
-                error = arg + " wants degrees in " + (isLat ? "-90..90" : "-180..360") + ", not '" + *text + "'";
+                error = arg + " wants decimal degrees in " + (isLat ? "-90..90" : "-180..360") + ", not '" + *text + "'";
                 return std::nullopt;
             }
             (isLat ? o.lat : o.lon) = *v;
@@ -96,9 +165,13 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
         } else if (arg == "--utc") {
             const auto text = value("--utc");
             if (!text) return std::nullopt;
-            const auto t = engine::DateTime::ParseIso8601(*text);
+            // A time without its zone could be anyone's local time: the sky would be hours off.
+            const auto t = IsUniversal(*text) ? engine::DateTime::ParseIso8601(*text) : std::nullopt;
             if (!t) {
-                error = "--utc wants a time like 2025-03-01T12:00:00Z, not '" + *text + "'";
+                error =
+                    "--utc wants a universal time with its zone, YYYY-MM-DDTHH:MM:SSZ (like "
+                    "2025-03-01T12:00:00Z), not '" +
+                    *text + "'";
                 return std::nullopt;
             }
             o.utc = *t;
@@ -124,6 +197,10 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
             }
             if (!ra || !dec || *ra < 0 || *ra >= 24 || *dec < -90 || *dec > 90) {
                 error = "--star wants NAME:RA_HOURS:DEC_DEG with RA in 0..24 and Dec in -90..90, not '" + *text + "'";
+                return std::nullopt;
+            }
+            if (!IsUtf8(text->substr(0, c1))) {
+                error = "--star wants its name in UTF-8; the name given is not valid UTF-8";
                 return std::nullopt;
             }
             o.stars.push_back({text->substr(0, c1), *ra, *dec});

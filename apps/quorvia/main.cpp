@@ -1,10 +1,12 @@
 // quorvia: the planetarium.
 //   quorvia --headless --script FILE [--assets DIR]   run a JSON-lines automation script headless
 //   quorvia [--assets DIR] [--offscreen]              the windowed app
+//   --prefs FILE with either: the preferences file (headless runs otherwise keep them in memory)
 //   --demo with either: the interface demo (DemoLayout) instead of the app's main scene
 //   --lat L --lon L with either: the observer's place, reported as the location service's fix
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,10 +16,13 @@
 #include "apps/quorvia/StartScene.h"
 #include "core/AppOptions.h"
 #include "engine/app/Engine.h"
+#include "engine/assets/AssetStore.h"
 #include "platform/desktop/DesktopLocationService.h"
+#include "platform/desktop/JsonFilePreferences.h"
 #include "platform/headless/AutomationScript.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/sdl/SdlGraphics.h"
+#include "platform/sdl/SdlMessage.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "view/AutoPositionManager.h"
 
@@ -32,15 +37,18 @@ struct Options {
     std::string lat;
     std::string lon;
     std::optional<platform::DesktopLocationService::Place> place;
+    std::string prefs;
 };
 
 void PrintUsage(std::ostream& out) {
-    out << "usage: quorvia --headless --script FILE [--assets DIR] [--lat L --lon L]\n"
-           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L]\n"
+    out << "usage: quorvia --headless --script FILE [--assets DIR] [--lat L --lon L] [--prefs FILE]\n"
+           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L] [--prefs FILE]\n"
            "  --headless       run without a window, driven by an automation script\n"
            "  --script FILE    the JSON-lines script to run (see docs/automation.md)\n"
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
            "  --offscreen      render without showing a window (screenshots in scripts)\n"
+           "  --prefs FILE     the preferences file (windowed default: $XDG_CONFIG_HOME/quorvia/prefs.json;\n"
+           "                   headless runs keep preferences in memory unless this is given)\n"
            "  --demo           show the interface demo instead of the planetarium\n"
            "  --update-endpoint URL  check this version service for a newer release (https, or\n"
            "                   http://127.0.0.1 for tests); the desktop checks nothing without one\n"
@@ -102,6 +110,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.script)) return false;
         } else if (a == "--assets") {
             if (!value(o.assets)) return false;
+        } else if (a == "--prefs") {
+            if (!value(o.prefs)) return false;
         } else if (a == "--lat") {
             if (!value(o.lat)) return false;
         } else if (a == "--lon") {
@@ -133,16 +143,18 @@ int RunHeadless(const Options& o) {
     // --offscreen: the same frames drawn without a display, so scripts can take screenshots.
     std::unique_ptr<platform::SdlGraphics> graphics;
     if (o.offscreen) {
-        platform::SdlGraphicsOptions g;
-        g.width = platform.ScreenWidth();
-        g.height = platform.ScreenHeight();
-        g.offscreen = true;
-        graphics = platform::SdlGraphics::Create(g);
+        graphics = platform::SdlGraphics::CreateOffscreen(platform.ScreenWidth(), platform.ScreenHeight());
         if (!graphics) {
             std::cerr << "quorvia: no offscreen rendering here (see the log above)\n";
             return 1;
         }
         platform.SetGraphics(&graphics->Device());
+    }
+    // --prefs: the file store, as the desktop keeps it, instead of the run's in-memory one.
+    std::unique_ptr<engine::JsonFilePreferences> prefs;
+    if (!o.prefs.empty()) {
+        prefs = std::make_unique<engine::JsonFilePreferences>(o.prefs);
+        platform.UsePreferences(prefs.get());
     }
     if (o.place) {
         // The place given is the location service's fix, as the desktop's service reports it.
@@ -158,15 +170,34 @@ int RunHeadless(const Options& o) {
         result = script.RunFile(o.script);
     }
     platform.SetGraphics(nullptr);
+    platform.UsePreferences(nullptr);
     return result;
 }
 
+// The windowed app without its assets would open a window that stays blank: say so and stop.
+bool AssetsPresent(const Options& o) {
+    const std::filesystem::path root =
+        o.assets.empty() ? engine::AssetStore::DefaultRoot() : std::filesystem::path(o.assets);
+    std::error_code ec;
+    if (std::filesystem::is_directory(root / "StreamingAssets", ec) &&
+        std::filesystem::is_directory(root / "Resources", ec))
+        return true;
+    const std::string message =
+        "no assets folder at " + root.string() +
+        " (it holds Resources/ and StreamingAssets/); give the folder with --assets DIR";
+    std::cerr << "quorvia: " << message << "\n";
+    if (!o.offscreen) platform::ShowErrorWindow("Quorvia cannot start", message);
+    return false;
+}
+
 int RunWindowed(const Options& o) {
+    if (!AssetsPresent(o)) return 2;
     platform::DesktopLocationService location(o.place);
     platform::SdlPlatformOptions p;
     p.graphics.offscreen = o.offscreen;
     p.location = &location;
     if (!o.assets.empty()) p.assetRoot = o.assets;
+    p.prefsFile = o.prefs;
     auto desktop = platform::SdlPlatform::Create(p);
     if (!desktop) {
         std::cerr << "quorvia: cannot open a window; on a machine without a display run with --offscreen, "

@@ -1,5 +1,6 @@
 #include "engine/assets/AssetStore.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -31,6 +32,19 @@ std::optional<Container> ReadWhole(const fs::path& file) {
     Container data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) return std::nullopt;
     return data;
+}
+
+// A path as a log line can show it: a NUL as "\0".
+std::string SafeForLog(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\0') {
+            out += "\\0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -67,7 +81,25 @@ void AssetStore::SetRoot(fs::path root) {
     ClearCache();
 }
 
+bool AssetStore::IsConfinedPath(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) return false;
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return false;
+    if (path.size() >= 2 && path[1] == ':') return false;  // a drive letter
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 fs::path AssetStore::ResourceFile(std::string_view resourcePath, std::string_view extension) const {
+    if (!IsConfinedPath(resourcePath)) {
+        Log::Error("assets",
+                   "the resource path \"" + SafeForLog(resourcePath) + "\" leaves Resources/; not read");
+        return {};
+    }
     std::string name(resourcePath);
     if (!extension.empty() && !EndsWith(name, extension)) name += extension;
     return m_root / "Resources" / fs::path(name);

@@ -57,8 +57,12 @@ public:
     // <root>/StreamingAssets.
     std::filesystem::path StreamingAssetsPath() const { return m_root / "StreamingAssets"; }
     // <root>/Resources/<resourcePath><extension> (extension with its dot, e.g. ".png"; not added
-    // twice when resourcePath already ends with it).
+    // twice when resourcePath already ends with it). A resource path that would leave Resources/
+    // (IsConfinedPath is false) gives an empty path and one log line, so every read of it misses.
     std::filesystem::path ResourceFile(std::string_view resourcePath, std::string_view extension) const;
+    // Whether a relative path stays inside the folder it is joined to: not absolute, no ".." piece
+    // (between '/' or '\\'), no NUL. Names that come from data files pass through this first.
+    static bool IsConfinedPath(std::string_view path);
     // A file path made absolute against the root.
     std::filesystem::path FilePath(std::string_view path) const;
 

@@ -86,15 +86,19 @@ std::string Preferences::GetString(const std::string& key, const std::string& de
 
 void Preferences::Put(const std::string& key, Value v) {
     m_values[key] = std::move(v);
+    OnKeyReplaced(&key);
     OnChanged();
 }
 
 void Preferences::DeleteKey(const std::string& key) {
-    if (m_values.erase(key) != 0) OnChanged();
+    const bool had = m_values.erase(key) != 0;
+    OnKeyReplaced(&key);
+    if (had) OnChanged();
 }
 
 void Preferences::DeleteAll() {
     m_values.clear();
+    OnKeyReplaced(nullptr);
     OnChanged();
 }
 

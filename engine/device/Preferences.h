@@ -38,6 +38,9 @@ public:
 protected:
     // Called after every change; a store may mark itself dirty here.
     virtual void OnChanged() {}
+    // Called when a key is set or deleted (before OnChanged), and with null by DeleteAll: a store that
+    // keeps members it could not load knows they are replaced or gone.
+    virtual void OnKeyReplaced(const std::string* key) { (void)key; }
     // Replaces all values without calling OnChanged (a store loading its medium).
     void Load(std::map<std::string, Value> values) { m_values = std::move(values); }
 

@@ -156,4 +156,12 @@ void Mesh::ReleaseGpu() {
     BindDevice(nullptr);
 }
 
+const MeshBounds& Mesh::Bounds() const {
+    if (m_boundsVersion != m_version) {
+        m_bounds = ComputeMeshBounds(m_vertices);
+        m_boundsVersion = m_version;
+    }
+    return m_bounds;
+}
+
 }  // namespace engine

@@ -17,6 +17,7 @@
 
 #include "engine/render/GpuResource.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/ViewCulling.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ public:
 
     // Bumped by every change (batching and tests read it).
     std::uint64_t Version() const { return m_version; }
+    // The vertices' bounds (see ViewCulling.h), worked out again only after a change.
+    const MeshBounds& Bounds() const;
 
     // The device copy, created or refreshed as needed.
     GpuMesh Prepare(RenderDevice& device);
@@ -68,6 +71,8 @@ private:
     std::size_t m_dirtyLast = 0;
     bool m_dynamic = false;
     GpuMesh m_gpu;
+    mutable MeshBounds m_bounds;
+    mutable std::uint64_t m_boundsVersion = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/Overlay.h"
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 #include "engine/render/Texture.h"
 #include "engine/text/GlyphAtlas.h"
@@ -44,6 +46,18 @@ OverlayDrawList::Batch& OverlayDrawList::BatchFor(const std::shared_ptr<Texture>
 void OverlayDrawList::AddQuad(const Vec2 corners[4], const Color& color, const std::shared_ptr<Texture>& texture,
                               const ScreenRect& uv) {
     if (!m_clips.empty() && (m_clips.back().width <= 0 || m_clips.back().height <= 0)) return;
+    if (m_screen.x > 0 && m_screen.y > 0) {
+        float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, corners[i].x);
+            x1 = std::max(x1, corners[i].x);
+            y0 = std::min(y0, corners[i].y);
+            y1 = std::max(y1, corners[i].y);
+        }
+        ScreenRect visible{0, 0, m_screen.x, m_screen.y};
+        if (!m_clips.empty()) visible = visible.Intersect(m_clips.back());
+        if (x1 < visible.x || x0 > visible.Right() || y1 < visible.y || y0 > visible.Top()) return;
+    }
     Batch& b = BatchFor(texture);
     const auto base = static_cast<std::uint32_t>(m_vertices.size());
     const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},

@@ -23,6 +23,9 @@ class OverlayDrawList {
 public:
     // Forgets everything added (capacity is kept, so a steady frame allocates nothing).
     void Clear();
+    // The screen: quads wholly outside it (or outside the current clip) are left out, since they
+    // would draw nothing. Kept by Clear. Unset: nothing is left out.
+    void SetScreen(Vec2 pixels) { m_screen = pixels; }
 
     // Clips what follows to `rect` intersected with the current clip; PopClip undoes the last push.
     void PushClip(const ScreenRect& rect);
@@ -60,6 +63,7 @@ private:
     std::vector<std::uint32_t> m_indices;
     std::vector<Batch> m_batches;
     std::vector<ScreenRect> m_clips;
+    Vec2 m_screen{0, 0};
 };
 
 }  // namespace engine

@@ -1,8 +1,14 @@
 #include "engine/render/RenderDevice.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace engine {
+
+InstanceStream NewInstanceStream() {
+    static std::atomic<InstanceStream> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 InstanceData InstanceData::FromMatrix(const Mat4& m, const Color& tint) {
     InstanceData d;

@@ -1,5 +1,5 @@
 // The seam between the renderer and a graphics backend. The front end (cameras, mesh renderers,
-// batching, text) is written against this interface only; platform/sdl implements it with OpenGL ES
+// batching, text) is written against this interface only; platform/gl implements it with OpenGL ES
 // 3.0 (which is also WebGL 2), and tests implement it with a recording device that draws nothing.
 //
 // Conventions:
@@ -112,11 +112,22 @@ struct PixelRect {
     constexpr bool operator==(const PixelRect&) const = default;
 };
 
+// A name for a list of instances that a caller draws frame after frame (a star level, a planet's
+// world matrix): the device keeps that list on the GPU and sends again only what changed. Unique
+// for as long as the process runs; 0 names nothing (instances used once).
+using InstanceStream = std::uint64_t;
+InstanceStream NewInstanceStream();
+
 // One draw: `instanceCount` copies of a mesh (or of its index range), each with its InstanceData.
 struct DrawCall {
     GpuShader shader;
     GpuMesh mesh;
     std::span<const InstanceData> instances;  // at least one; the device copies them before returning
+    // With a stream, the device keeps its copy of the instances: an unchanged `instanceVersion` means
+    // the caller vouches they are the ones last drawn under this stream (nothing is sent); a new
+    // version makes the device send the instances that differ from its copy.
+    InstanceStream instanceStream = 0;
+    std::uint64_t instanceVersion = 0;
     std::span<const UniformValue> uniforms;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;  // 0: every index of the mesh from firstIndex on
@@ -133,6 +144,7 @@ struct RenderStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t instances = 0;
     std::uint32_t triangles = 0;
+    std::uint64_t instanceBytesSent = 0;  // instance data sent to the GPU (devices that have one)
 };
 
 class RenderDevice {
@@ -168,7 +180,7 @@ public:
     virtual void BeginFrame() = 0;
     virtual void EndFrame() = 0;
     virtual void SetViewport(const PixelRect& rect) = 0;
-    // Clears the viewport's colour (when `color` is not null) and depth (when `depth`).
+    // Clears the viewport's colour (when `color` is not null) and depth with stencil (when `depth`).
     virtual void Clear(const Color* color, bool depth) = 0;
     virtual void Draw(const DrawCall& call) = 0;
 

@@ -15,6 +15,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture.h"
+#include "engine/render/ViewCulling.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/GlyphAtlas.h"
@@ -45,6 +46,7 @@ struct Batch {
     Material* material = nullptr;
     std::vector<InstanceData> instances;  // cleared each frame, capacity kept
     std::uint64_t frame = 0;              // the frame it was last filled in
+    InstanceStream stream = NewInstanceStream();
 };
 
 // Mesh renderers that share a mesh, a material, a layer and the node whose frame they are drawn in
@@ -77,6 +79,8 @@ struct Group {
     std::vector<InstanceData> instances;
     std::uint32_t frameStamp = 0;  // the frame's ChildrenStamp the instances were made at
     bool instancesValid = false;
+    InstanceStream stream = NewInstanceStream();
+    std::uint64_t version = 0;  // bumped whenever the instances are made again
 };
 
 // Groups below this size draw in the world frame.
@@ -91,8 +95,14 @@ struct DrawItem {
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     std::span<const InstanceData> instances;
+    InstanceStream stream = 0;
+    std::uint64_t version = 0;
     Mat4 frame;  // the instances' frame in the world
 };
+
+// Draws of at most this many instances are left out when all of them are outside the view; larger
+// ones (a star level) are drawn whole, one call each, without looking at every instance.
+constexpr std::size_t kMaxCulledInstances = 16;
 
 // One camera's matrices, the same for every item it draws.
 struct CameraMatrices {
@@ -238,6 +248,7 @@ struct Renderer::Impl {
     // Brings the group's instances up to date for this frame.
     static void Refresh(Group& g) {
         if (!g.frame) {
+            ++g.version;
             g.instances.clear();
             for (const MeshRenderer* r : g.members) {
                 g.instances.push_back(InstanceData::FromMatrix(r->GetNode()->LocalToWorld(), r->Tint()));
@@ -266,6 +277,7 @@ struct Renderer::Impl {
         }
         g.frameStamp = stamp;
         g.instancesValid = true;
+        ++g.version;
     }
 
     // The active cameras in depth order, each told the screen's size.
@@ -278,7 +290,8 @@ struct Renderer::Impl {
         std::sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->Depth() < b->Depth(); });
     }
 
-    void AddItem(Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, const Node* frameNode) {
+    void AddItem(Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, InstanceStream stream,
+                 std::uint64_t version, const Node* frameNode) {
         if (instances.empty() || mesh->VertexCount() == 0) return;
         DrawItem& item = items.emplace_back();
         item.queue = mat->RenderQueue();
@@ -288,6 +301,8 @@ struct Renderer::Impl {
         item.mesh = mesh;
         item.material = mat;
         item.instances = instances;
+        item.stream = stream;
+        item.version = version;
         if (frameNode) item.frame = frameNode->LocalToWorld();
     }
 
@@ -303,7 +318,7 @@ struct Renderer::Impl {
         for (Group& g : groups) {
             if (g.members.empty()) continue;
             Refresh(g);
-            AddItem(g.mesh, g.material, g.key.layer, g.instances, g.frame);
+            AddItem(g.mesh, g.material, g.key.layer, g.instances, g.stream, g.version, g.frame);
         }
         scene.ForEachActive<LineStrip>([&](LineStrip& s) {
             Mesh& mesh = s.RibbonMesh();
@@ -313,7 +328,7 @@ struct Renderer::Impl {
             b.instances.push_back(InstanceData::FromMatrix(s.GetNode()->LocalToWorld(), Color::White()));
         });
         for (Batch& b : batches) {
-            if (b.frame == frame) AddItem(b.mesh, b.material, b.key.layer, b.instances, nullptr);
+            if (b.frame == frame) AddItem(b.mesh, b.material, b.key.layer, b.instances, b.stream, b.frame, nullptr);
         }
     }
 
@@ -367,10 +382,17 @@ struct Renderer::Impl {
         matrices.view = proj.ViewMatrix();
         matrices.projection = proj.ProjectionMatrix();
         matrices.viewProj = matrices.projection * matrices.view;
+        const ViewFrustum frustum(matrices.viewProj);
         for (const DrawItem& item : items) {
             if (!(cam.CullingMask() & (1u << item.layer))) continue;
             const Material& mat = *item.material;
             const ShaderInfo& info = mat.Shader();
+            const bool depthWrite = info.depthWrite && !mat.IsTransparent();
+            if (DrawsNothing(mat, depthWrite)) continue;
+            if (item.instances.size() <= kMaxCulledInstances &&
+                OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances)) {
+                continue;
+            }
             const GpuShader shader = ShaderFor(device, info);
             const GpuMesh mesh = item.mesh->Prepare(device);
             if (!shader.Valid() || !mesh.Valid()) continue;
@@ -379,10 +401,12 @@ struct Renderer::Impl {
             call.shader = shader;
             call.mesh = mesh;
             call.instances = item.instances;
+            call.instanceStream = item.stream;
+            call.instanceVersion = item.version;
             call.uniforms = uniforms;
             call.blend = mat.Blend();
             call.depthTest = true;
-            call.depthWrite = info.depthWrite && !mat.IsTransparent();
+            call.depthWrite = depthWrite;
             device.Draw(call);
         }
     }
@@ -390,6 +414,7 @@ struct Renderer::Impl {
     // The overlay, in screen pixels over everything.
     void DrawOverlay(RenderDevice& device, Vec2 screenSize, const PixelRect& full) {
         overlay.Clear();
+        overlay.SetScreen(screenSize);
         for (auto& [id, painter] : painters) painter(overlay, screenSize);
         if (overlay.Empty()) return;
         const ShaderInfo* info = FindShader("Overlay");

@@ -64,6 +64,54 @@ constexpr float kEasyUnitsPerAscent = 8.0f;
 
 bool BuiltinHas(char32_t c) { return c >= 32 && c < 127; }
 
+std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
+    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
+           b[at + 3];
+}
+
+// The offset of face `faceIndex` when its table directory and every table it lists lie inside the
+// file, otherwise -1 with `why`. stb_truetype reads the tables without looking at the file's length,
+// so a truncated font (a download cut short) would make it read past the end while rasterising.
+long long CheckedFaceOffset(const std::vector<unsigned char>& b, int faceIndex, std::string& why) {
+    const std::size_t size = b.size();
+    if (size < 12) {
+        why = "is too short for a font (" + std::to_string(size) + " bytes)";
+        return -1;
+    }
+    std::uint64_t face = 0;
+    if (U32(b, 0) == 0x74746366u) {  // "ttcf": a collection, then one offset per face
+        const std::uint64_t faces = U32(b, 8);
+        if (faceIndex < 0 || static_cast<std::uint64_t>(faceIndex) >= faces || 12 + 4 * faces > size) {
+            why =
+                "has no face " + std::to_string(faceIndex) + " inside its " + std::to_string(size) + " bytes";
+            return -1;
+        }
+        face = U32(b, 12 + 4 * static_cast<std::size_t>(faceIndex));
+    } else if (faceIndex != 0) {
+        why = "has no face " + std::to_string(faceIndex);
+        return -1;
+    }
+    if (face + 12 > size) {
+        why = "ends before its table directory";
+        return -1;
+    }
+    const std::uint64_t tables = (std::uint64_t{b[face + 4]} << 8) | b[face + 5];
+    if (face + 12 + 16 * tables > size) {
+        why = "ends inside its table directory";
+        return -1;
+    }
+    for (std::uint64_t i = 0; i < tables; ++i) {
+        const std::size_t record = static_cast<std::size_t>(face + 12 + 16 * i);
+        const std::uint64_t end = std::uint64_t{U32(b, record + 8)} + U32(b, record + 12);
+        if (end > size) {
+            why = "is cut short: its table \"" + std::string(b.begin() + record, b.begin() + record + 4) +
+                  "\" ends at byte " + std::to_string(end) + " of a " + std::to_string(size) + "-byte file";
+            return -1;
+        }
+    }
+    return static_cast<long long>(face);
+}
+
 }  // namespace
 
 Font::Font() : m_impl(std::make_unique<Impl>()), m_id(NextFontId()) {}
@@ -78,8 +126,13 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
     std::shared_ptr<Font> font(new Font());
     font->m_impl->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     const unsigned char* data = font->m_impl->bytes.data();
-    const int offset = font->m_impl->bytes.size() < 12 ? -1 : stbtt_GetFontOffsetForIndex(data, faceIndex);
-    if (offset < 0 || !stbtt_InitFont(&font->m_impl->info, data, offset)) {
+    std::string why;
+    const long long offset = CheckedFaceOffset(font->m_impl->bytes, faceIndex, why);
+    if (offset < 0) {
+        Log::Error("text", "the font " + path + " " + why + "; it is not used");
+        return nullptr;
+    }
+    if (!stbtt_InitFont(&font->m_impl->info, data, static_cast<int>(offset))) {
         Log::Error("text", path + " is not a TrueType font (or has no face " + std::to_string(faceIndex) + ")");
         return nullptr;
     }

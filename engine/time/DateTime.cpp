@@ -120,6 +120,14 @@ DateTime DateTime::AddTicks(std::int64_t ticks) const {
 }
 
 DateTime DateTime::Add(TimeSpan span) const { return AddTicks(span.Ticks()); }
+
+DateTime DateTime::AddClamped(TimeSpan span) const {
+    const std::int64_t ticks = span.Ticks();
+    if (ticks > 0 && m_ticks > kMaxTicks - ticks) return DateTime(kMaxTicks, 0);
+    if (ticks < 0 && m_ticks < kMinTicks - ticks) return DateTime(kMinTicks, 0);
+    return DateTime(m_ticks + ticks, 0);
+}
+
 DateTime DateTime::AddDays(double days) const { return Add(TimeSpan::FromDays(days)); }
 DateTime DateTime::AddHours(double hours) const { return Add(TimeSpan::FromHours(hours)); }
 DateTime DateTime::AddMinutes(double minutes) const { return Add(TimeSpan::FromMinutes(minutes)); }

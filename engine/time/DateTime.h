@@ -99,6 +99,10 @@ public:
     DateTime AddMonths(int months) const;
     DateTime AddYears(int years) const;
 
+    // Adds, stopping at the calendar's first or last tick instead of throwing: for searches that look
+    // some hours ahead, which near the end of year 9999 end at the calendar's end.
+    DateTime AddClamped(TimeSpan span) const;
+
     DateTime operator+(TimeSpan span) const { return Add(span); }
     DateTime operator-(TimeSpan span) const { return Add(-span); }
     TimeSpan operator-(const DateTime& o) const { return TimeSpan(m_ticks - o.m_ticks); }

@@ -12,7 +12,7 @@ public:
     // Instants outside what the C library can represent use the offset of the nearest one it can.
     static TimeSpan UtcOffsetAt(const DateTime& utc);
     // Universal time -> local time at that instant.
-    static DateTime ToLocal(const DateTime& utc) { return utc + UtcOffsetAt(utc); }
+    static DateTime ToLocal(const DateTime& utc) { return utc.AddClamped(UtcOffsetAt(utc)); }
     // Local time -> universal time: the offset of the instant local - offset (settled in two steps,
     // which is exact except inside a daylight-saving change).
     static DateTime ToUtc(const DateTime& local);

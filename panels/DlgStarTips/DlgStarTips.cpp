@@ -191,6 +191,9 @@ engine::Task<void> DlgStarTips::ShowStarTips(StarObject* star) {
     engine::Node* sign = CopyTemplate(SignTemplate.Get(), m_StarParent.Get(), true);
     if (!sign) co_return;
     star->isShowSign = true;
+    // A sign hidden and shown again within one frame (the same star chosen again) is replaced: the
+    // older loop sees a newer generation and removes its widget, so one sign remains.
+    const int generation = ++star->signGeneration;
     const engine::NodeHandle handle = sign->Handle();
     while (true) {
         if (!AppRunning()) {
@@ -200,7 +203,7 @@ engine::Task<void> DlgStarTips::ShowStarTips(StarObject* star) {
         co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
         if (!AppRunning()) co_return;
         SetTipsPosition(star->trans.Get(), handle.Get(), 0.0f);
-        if (!star->isShowSign) {
+        if (!star->isShowSign || star->signGeneration != generation) {
             DestroyNow(handle.Get());
             co_return;
         }
@@ -213,9 +216,10 @@ engine::Task<void> DlgStarTips::ShowPlanetTips(PlanetObject* body) {
     engine::Node* sign = CopyTemplate(SignTemplate.Get(), m_StarParent.Get(), true);
     if (!sign) co_return;
     body->isShowSign = true;
+    const int generation = ++body->signGeneration;
     const engine::NodeHandle handle = sign->Handle();
     while (true) {
-        if (!body->isShowSign || !AppRunning()) {
+        if (!body->isShowSign || body->signGeneration != generation || !AppRunning()) {
             DestroyNow(handle.Get());
             co_return;
         }

@@ -5,6 +5,7 @@
 
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
+#include "panels/DlgLayer/DlgLayer.h"
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
@@ -218,15 +219,23 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view covers the bottom of the screen: the compass goes while it is open.
+    // The expanded view needs the corner the layer button stands in and covers the compass's place
+    // at the bottom. The ruler panel is hidden here too, with the issue that builds it.
+    DlgLayer::singleton().SetVisible(false);
     if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(false);
+    if (closeSearchPanel) closeSearchPanel();
 }
 
 void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
+    // The ruler panel is shown again here too, with the issue that builds it. While the information
+    // panel is open the time panel itself is hidden and the layer and compass panels stay so.
+    if (IsVisible()) {
+        DlgLayer::singleton().SetVisible(true);
+        if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
+    }
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {

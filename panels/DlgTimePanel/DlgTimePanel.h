@@ -49,6 +49,10 @@ public:
         std::vector<std::function<void(const engine::DateTime&)>> m_handlers;
     };
 
+    // Closes the search panel's result list when the expanded view opens; installed by the start-up
+    // once there is a search panel.
+    std::function<void()> closeSearchPanel;
+
     // The compact view is shown (false: the expanded view).
     bool StateDefault = true;
     // Panel-time mode: the shown time is TimeManager's offsetTime; false: live time.
@@ -82,7 +86,8 @@ public:
     // shown time (always).
     void Update();
 
-    // Handlers.
+    // Handlers. The expanded view opens (ClickDefaultTime) with the layer panel hidden and the search
+    // list closed, and closes (ClickCloseButton) with the layer panel shown again.
     void ClickDefaultTime();
     void ClickCloseButton();
     void OnClickReturn(engine::PointerEventData& e);

@@ -1,14 +1,13 @@
 #include "platform/desktop/JsonFilePreferences.h"
 
-#include <unistd.h>
-
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/io/AtomicWrite.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -49,30 +48,67 @@ void JsonFilePreferences::LoadFile() {
     const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
         m_loadFailed = true;
-        Log::Warning("prefs", m_file.string() + " is not a JSON object; using defaults (the file is kept until a value is set)");
+        Log::Warning("prefs", m_file.string() + " is not a JSON object; using defaults (the file is kept, and moved to " +
+                                  m_file.filename().string() + ".bad before new values are saved)");
         return;
     }
     std::map<std::string, Value> values;
-    std::string skipped;
+    std::string kept;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         const auto& v = it.value();
-        if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX) {
+        if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX &&
+            !(v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX)) {
             values[it.key()] = v.get<int>();
-        } else if (v.is_number()) {
+        } else if (v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX) {
             values[it.key()] = v.get<float>();
         } else if (v.is_string()) {
             values[it.key()] = v.get<std::string>();
         } else {
-            skipped += (skipped.empty() ? "" : ", ") + it.key();
+            m_kept[it.key()] = v;
+            kept += (kept.empty() ? "" : ", ") + it.key();
         }
     }
-    if (!skipped.empty()) Log::Warning("prefs", "skipped values of unknown type in " + m_file.string() + ": " + skipped);
+    if (!kept.empty())
+        Log::Warning("prefs", "values in " + m_file.string() + " that are not an int, a float or text are not used (kept in the file): " + kept);
     Load(std::move(values));
+}
+
+void JsonFilePreferences::OnKeyReplaced(const std::string* key) {
+    const std::size_t before = m_kept.size();
+    if (key) {
+        m_kept.erase(*key);
+    } else {
+        m_kept = nlohmann::json::object();
+    }
+    if (m_kept.size() != before) OnChanged();
+}
+
+bool JsonFilePreferences::MoveDamagedFileAside() {
+    std::error_code ec;
+    if (!fs::exists(m_file, ec)) return true;
+    fs::path aside = m_file.string() + ".bad";
+    for (int n = 1; fs::exists(aside, ec) || fs::is_symlink(aside, ec); ++n)
+        aside = m_file.string() + ".bad." + std::to_string(n);
+    fs::rename(m_file, aside, ec);
+    if (ec) {
+        SaveFailed("cannot move the unreadable " + m_file.string() + " aside to " + aside.string() + " (" +
+                   ec.message() + "); it is not overwritten, the preferences are not saved");
+        return false;
+    }
+    Log::Warning("prefs", "the unreadable " + m_file.string() + " was moved to " + aside.string());
+    return true;
+}
+
+void JsonFilePreferences::SaveFailed(const std::string& why) {
+    m_failedSinceChange = true;
+    if (why == m_lastError) return;
+    m_lastError = why;
+    Log::Error("prefs", why);
 }
 
 bool JsonFilePreferences::Save() {
     if (!m_dirty) return true;
-    nlohmann::json doc = nlohmann::json::object();
+    nlohmann::json doc = m_kept;
     for (const auto& [key, value] : Values()) {
         if (auto* i = std::get_if<int>(&value)) {
             doc[key] = *i;
@@ -87,25 +123,22 @@ bool JsonFilePreferences::Save() {
 
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
-    const fs::path temp = m_file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid()));
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok) ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (ok) ok = std::fflush(f) == 0;
-    if (ok) ok = ::fsync(::fileno(f)) == 0;
-    if (f && std::fclose(f) != 0) ok = false;
-    if (ok) {
-        fs::rename(temp, m_file, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-        Log::Error("prefs", "cannot save the preferences to " + m_file.string() + "; the old file is kept");
+    if (m_loadFailed && !MoveDamagedFileAside()) return false;
+    m_loadFailed = false;
+    std::string why;
+    if (!WriteFileAtomically(m_file.string(), text, why, TempName::Fixed)) {
+        SaveFailed("cannot save the preferences (" + why + "); the old file is kept");
         return false;
     }
     m_dirty = false;
-    m_loadFailed = false;
+    m_failedSinceChange = false;
+    m_lastError.clear();
     return true;
+}
+
+bool JsonFilePreferences::SaveIfChanged() {
+    if (!m_dirty || m_failedSinceChange) return !m_failedSinceChange;
+    return Save();
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/render/GpuResource.h"
+#include "platform/gl/GlInstanceStreams.h"
 
 namespace platform {
 
@@ -54,6 +55,9 @@ struct Slots {
 
 struct MeshSlot {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    GLuint instanceBuffer = 0;  // where the vertex array's instance attributes point now
+    GLintptr instanceOffset = -1;
+    std::uint64_t instanceEpoch = 0;
     std::uint32_t vertexCount = 0, indexCount = 0;
     std::uint32_t generation = 0;
     bool alive = false;
@@ -115,8 +119,7 @@ struct GlRenderDevice::Impl {
     Slots<MeshSlot> meshes;
     Slots<TextureSlot> textures;
     Slots<ShaderSlot> shaders;
-    GLuint instanceBuffer = 0;
-    std::size_t instanceCapacity = 0;
+    std::unique_ptr<GlInstanceStreams> instances;
     GLuint whiteTexture = 0;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fbWidth = 0, fbHeight = 0;
@@ -158,15 +161,29 @@ struct GlRenderDevice::Impl {
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(24));
         glEnableVertexAttribArray(3);
         glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(32));
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-        const GLsizei istride = sizeof(engine::InstanceData);
         for (GLuint a = 0; a < 4; ++a) {
             glEnableVertexAttribArray(4 + a);
-            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, istride, reinterpret_cast<void*>(a * 16));
             glVertexAttribDivisor(4 + a, 1);
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBindVertexArray(0);
+    }
+
+    // Points the bound vertex array's instance attributes at `place` (unless they point there already).
+    void PointInstances(MeshSlot& m, const GlInstanceStreams::Placement& place) {
+        if (m.instanceBuffer == place.buffer && m.instanceOffset == place.offset &&
+            m.instanceEpoch == instances->Epoch()) {
+            return;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, place.buffer);
+        const GLsizei stride = sizeof(engine::InstanceData);
+        for (GLuint a = 0; a < 4; ++a) {
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(place.offset) + a * 16));
+        }
+        m.instanceBuffer = place.buffer;
+        m.instanceOffset = place.offset;
+        m.instanceEpoch = instances->Epoch();
     }
 };
 
@@ -175,7 +192,7 @@ GlRenderDevice::GlRenderDevice(std::function<engine::Vec2()> drawableSize) : m_i
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_impl->name = std::string(version ? version : "OpenGL ES") + " (" + (renderer ? renderer : "?") + ")";
-    glGenBuffers(1, &m_impl->instanceBuffer);
+    m_impl->instances = std::make_unique<GlInstanceStreams>();
     glGenTextures(1, &m_impl->whiteTexture);
     glBindTexture(GL_TEXTURE_2D, m_impl->whiteTexture);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -202,7 +219,7 @@ GlRenderDevice::~GlRenderDevice() {
     for (ShaderSlot& s : m_impl->shaders.items) {
         if (s.alive) glDeleteProgram(s.program);
     }
-    glDeleteBuffers(1, &m_impl->instanceBuffer);
+    m_impl->instances.reset();
     glDeleteTextures(1, &m_impl->whiteTexture);
     if (m_impl->fbo) {
         glDeleteFramebuffers(1, &m_impl->fbo);
@@ -350,6 +367,7 @@ void GlRenderDevice::Destroy(engine::GpuShader shader) {
 
 void GlRenderDevice::BeginFrame() {
     m_stats = {};
+    m_impl->instances->BeginFrame();
     m_impl->EnsureFramebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
     glViewport(0, 0, m_impl->fbWidth, m_impl->fbHeight);
@@ -378,9 +396,13 @@ void GlRenderDevice::Clear(const engine::Color* color, bool depth) {
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (depth) {
+        // Depth and stencil share one buffer: clearing both lets the driver fill whole words
+        // instead of keeping the stencil byte of each.
         glDepthMask(GL_TRUE);
         glClearDepthf(1.0f);
-        mask |= GL_DEPTH_BUFFER_BIT;
+        glStencilMask(0xFF);
+        glClearStencil(0);
+        mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     }
     if (mask) glClear(mask);
 }
@@ -393,16 +415,8 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
         call.indexCount ? call.indexCount : (mesh->indexCount > call.firstIndex ? mesh->indexCount - call.firstIndex : 0);
     if (count == 0 || call.firstIndex + count > mesh->indexCount) return;
 
-    // Instances: the buffer is orphaned and refilled (the usual streaming pattern on GL ES).
-    glBindBuffer(GL_ARRAY_BUFFER, m_impl->instanceBuffer);
-    const std::size_t bytes = call.instances.size_bytes();
-    if (bytes > m_impl->instanceCapacity) {
-        m_impl->instanceCapacity = std::max(bytes, m_impl->instanceCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_impl->instanceCapacity), nullptr, GL_STREAM_DRAW);
-    } else {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_impl->instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), call.instances.data());
+    const GlInstanceStreams::Placement place =
+        m_impl->instances->Place(call.instanceStream, call.instanceVersion, call.instances, m_stats.instanceBytesSent);
 
     glUseProgram(shader->program);
     GLint unit = 0;
@@ -462,6 +476,7 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
     }
 
     glBindVertexArray(mesh->vao);
+    m_impl->PointInstances(*mesh, place);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.firstIndex) * 4),
                             static_cast<GLsizei>(call.instances.size()));
@@ -470,6 +485,8 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
     m_stats.instances += static_cast<std::uint32_t>(call.instances.size());
     m_stats.triangles += count / 3 * static_cast<std::uint32_t>(call.instances.size());
 }
+
+void GlRenderDevice::Finish() { glFinish(); }
 
 bool GlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     if (!m_impl->fbo) {

@@ -45,6 +45,10 @@ public:
     bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) override;
     engine::RenderStats Stats() const override { return m_stats; }
 
+    // Waits until the GL has carried out every command given so far (glFinish): for timing whole
+    // frames, driver and rasteriser included. Never needed for drawing.
+    void Finish();
+
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;

@@ -84,7 +84,7 @@ public:
     RenderDevice* Graphics() override { return m_graphics; }
 
     DeviceClock& Clock() override { return m_clock; }
-    Preferences& Prefs() override { return m_prefs; }
+    Preferences& Prefs() override { return m_store ? *m_store : m_prefs; }
     WebClient& Web() override { return m_web; }
     UrlOpener& Urls() override { return m_urls; }
     HostActivity& Host() override { return m_host; }
@@ -116,6 +116,9 @@ public:
 
     ManualClock& ManualDeviceClock() { return m_clock; }
     MemoryPreferences& MemoryPrefs() { return m_prefs; }
+    // Prefs() answers from `store` (owned by the caller, e.g. a preferences file) instead of the
+    // in-memory one; null goes back to the in-memory store.
+    void UsePreferences(Preferences* store) { m_store = store; }
     HeadlessWebClient& HeadlessWeb() { return m_web; }
     RecordingUrlOpener& RecordedUrls() { return m_urls; }
     RecordingHostActivity& RecordedHost() { return m_host; }
@@ -136,6 +139,7 @@ private:
     RenderDevice* m_graphics = nullptr;
     ManualClock m_clock;
     MemoryPreferences m_prefs;
+    Preferences* m_store = nullptr;
     HeadlessWebClient m_web;
     RecordingUrlOpener m_urls;
     RecordingHostActivity m_host;

@@ -64,6 +64,14 @@ std::unique_ptr<SdlGraphics> SdlGraphics::Create(const SdlGraphicsOptions& optio
     return g;
 }
 
+std::unique_ptr<SdlGraphics> SdlGraphics::CreateOffscreen(int width, int height) {
+    SdlGraphicsOptions o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    return Create(o);
+}
+
 SdlGraphics::~SdlGraphics() {
     m_device.reset();
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));

@@ -26,11 +26,15 @@ public:
     // Opens the window (or the offscreen surface) and the context. Null and a log line that says what
     // to do when there is no display or no GL ES 3 (`--offscreen` for machines without a display).
     static std::unique_ptr<SdlGraphics> Create(const SdlGraphicsOptions& options);
+    // The same, offscreen, with a drawable of width x height pixels (tests, benchmarks, screenshots).
+    static std::unique_ptr<SdlGraphics> CreateOffscreen(int width, int height);
     ~SdlGraphics();
     SdlGraphics(const SdlGraphics&) = delete;
     SdlGraphics& operator=(const SdlGraphics&) = delete;
 
     engine::RenderDevice& Device();
+    // The same device as the GL one (for Finish, which benchmarks use to time whole frames).
+    GlRenderDevice& GlDevice() { return *m_device; }
     SDL_Window* Window() const { return m_window; }
     bool Offscreen() const { return m_offscreen; }
     // Shows the drawn frame (a no-op offscreen).

@@ -121,6 +121,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->m_options = options;
     p->m_graphics = std::move(graphics);
     p->m_host = std::make_unique<DesktopHost>(p->m_graphics->Offscreen() ? nullptr : p->m_graphics->Window());
+    p->m_prefs = options.prefsFile.empty() ? std::make_unique<engine::JsonFilePreferences>()
+                                           : std::make_unique<engine::JsonFilePreferences>(options.prefsFile);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) p->m_dpi = ddpi;
     p->m_startCounter = SDL_GetPerformanceCounter();
@@ -150,6 +152,8 @@ engine::Vec2 SdlPlatform::ToPixels(float windowX, float windowY) const {
 }
 
 void SdlPlatform::Poll(engine::Input& input) {
+    // What the last frame set is on disk before this one starts: a crash or a kill loses at most a frame.
+    m_prefs->SaveIfChanged();
     input.BeginFrame();
     SDL_Event e;
     const engine::Vec2 size = m_graphics->Device().DrawableSize();

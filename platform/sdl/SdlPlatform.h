@@ -2,6 +2,8 @@
 // with the GL ES 3 render device; keys, mouse, touches (SDL finger events), text input and IME
 // composition into engine::Input; frame pacing; looping WAV audio; "goHome" minimises the window.
 // With `offscreen` it draws the same frames without a display (for screenshots).
+// Preferences live in the JSON file (JsonFilePreferences, $XDG_CONFIG_HOME/quorvia/prefs.json by
+// default): a change is written at the start of the next frame, and pending changes at exit.
 #pragma once
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/app/Platform.h"
+#include "platform/desktop/JsonFilePreferences.h"
 #include "platform/sdl/SdlGraphics.h"
 
 namespace platform {
@@ -17,6 +20,8 @@ struct SdlPlatformOptions {
     SdlGraphicsOptions graphics;
     // The folder holding Resources/ (audio clips are read from there).
     std::string assetRoot = "assets";
+    // The preferences file; empty for JsonFilePreferences::DefaultPath().
+    std::string prefsFile;
     // The location service (owned by the caller, outliving the platform); none: the platform has no
     // location service.
     engine::LocationService* location = nullptr;
@@ -43,6 +48,7 @@ public:
     float Dpi() const override { return m_dpi; }
     engine::RenderDevice* Graphics() override { return &m_graphics->Device(); }
     engine::HostActivity& Host() override;
+    engine::Preferences& Prefs() override { return *m_prefs; }
     engine::LocationService& Location() override;
     std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
 
@@ -55,6 +61,7 @@ private:
     SdlPlatformOptions m_options;
     std::unique_ptr<SdlGraphics> m_graphics;
     std::unique_ptr<engine::HostActivity> m_host;
+    std::unique_ptr<engine::JsonFilePreferences> m_prefs;
     std::unordered_map<long long, int> m_fingerIds;
     int m_nextFinger = 0;
     bool m_quit = false;

@@ -19,6 +19,19 @@ namespace apprun {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
+// Runs a shell command line; returns its exit code (128 + the signal when one ended it, -1 when it
+// could not start), with its output in `output`.
+inline int RunShell(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
 class AppRun {
 public:
     explicit AppRun(const std::string& name) {
@@ -57,14 +70,7 @@ public:
         std::ofstream(script) << m_script;
         const std::string command = env + " \"" + QUORVIA_APP + "\" --headless --script \"" + script.string() + "\" " +
                                     args + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return -1;
-        char buffer[4096];
-        std::size_t n;
-        m_output.clear();
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) m_output.append(buffer, n);
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunShell(command, m_output);
     }
     const std::string& Output() const { return m_output; }
 

@@ -22,6 +22,9 @@ constexpr const char* kLayer = "UIRoot/DlgLayer/";
 
 void Started(AppRun& run) {
     run.Cmd({{"cmd", "platform"}, {"name", "Android"}});
+    // A fixed sky, so the background taps at (540, 700) land on empty sky (a tap on a star would
+    // open its card and put the layer panel aside).
+    run.Cmd({{"cmd", "clock"}, {"utc", "2024-06-15T04:00:00Z"}});
     run.Frames(120);
 }
 

@@ -121,6 +121,11 @@ fs::path AssetsWithCatalogue(const fs::path& dir, const std::string* bytes) {
 
 TEST(StartupTest, ACatalogueThatCannotBeLoadedIsToldOnTheLoadingPanelAndTheAppWaits) {
     const std::string damaged = std::string("\x07" "csv ver\x01\x00\x00\x00\xff\x00\x00\x00\x03", 17);
+    // A wrong header, version 2 and a negative table count used to count as a load: the start-up
+    // reached "running" with an empty sky and no message.
+    const std::string otherHeader = std::string("\x07" "csv vex\x01\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00", 20);
+    const std::string version2 = std::string("\x07" "csv ver\x02\x00\x00\x00\x04\x00\x00\x00\x00\x00\x00\x00", 20);
+    const std::string negativeCount = std::string("\x07" "csv ver\x01\x00\x00\x00\x04\x00\x00\x00\xff\xff\xff\xff", 20);
     struct Case {
         const char* label;
         const std::string* bytes;
@@ -128,6 +133,9 @@ TEST(StartupTest, ACatalogueThatCannotBeLoadedIsToldOnTheLoadingPanelAndTheAppWa
     } cases[] = {
         {"missing", nullptr, "星表加载失败：文件缺失"},
         {"damaged", &damaged, "星表加载失败：数据损坏"},
+        {"other-header", &otherHeader, "星表加载失败：数据损坏"},
+        {"version-2", &version2, "星表加载失败：数据损坏"},
+        {"negative-count", &negativeCount, "星表加载失败：数据损坏"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -14,11 +14,7 @@ using namespace engine;
 
 TEST(DemoScene, DrawsSpritesInTwoBatchesAndTheWordsInTheOverlay) {
     Log::SetEcho(false);
-    platform::SdlGraphicsOptions o;
-    o.width = 540;
-    o.height = 960;
-    o.offscreen = true;
-    auto g = platform::SdlGraphics::Create(o);
+    auto g = platform::SdlGraphics::CreateOffscreen(540, 960);
     ASSERT_TRUE(g) << "no offscreen GL ES 3 context";
     {
         Scene scene;

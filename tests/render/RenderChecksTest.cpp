@@ -39,11 +39,7 @@ class RenderChecks : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Log::SetEcho(false);
-        platform::SdlGraphicsOptions o;
-        o.width = kWidth;
-        o.height = kHeight;
-        o.offscreen = true;
-        s_graphics = platform::SdlGraphics::Create(o).release();
+        s_graphics = platform::SdlGraphics::CreateOffscreen(kWidth, kHeight).release();
     }
     static void TearDownTestSuite() {
         delete s_graphics;

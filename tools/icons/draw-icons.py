@@ -128,6 +128,18 @@ def d_clock(x, y):
 ICONS["Clock"] = lambda x, y: mask(d_clock(x, y))
 
 
+def d_select_ring(x, y):
+    # The selection sign: a thin ring open around the object, with four short ticks pointing in, so
+    # the picked star stays visible in the middle.
+    ring = d_ring(x, y, 0, 0, 0.62, 0.045)
+    ticks = min(d_segment(x, y, 0, 0.7, 0, 0.95, 0.05), d_segment(x, y, 0, -0.7, 0, -0.95, 0.05),
+                d_segment(x, y, 0.7, 0, 0.95, 0, 0.05), d_segment(x, y, -0.7, 0, -0.95, 0, 0.05))
+    return min(ring, ticks)
+
+
+ICONS["SelectRing"] = lambda x, y: mask(d_select_ring(x, y))
+
+
 def app_icon(x, y):
     """A night-blue disc, a pale planet with a tilted ring and a few stars."""
     bg = d_circle(x, y, 0, 0, 0.98)

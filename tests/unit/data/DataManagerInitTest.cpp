@@ -117,11 +117,16 @@ TEST_F(DataManagerInit, FetchesWaitsLoadsAndSignals) {
     EXPECT_EQ(Game::DataStarLevelManager::Instance().DataDic().count("StarLevel.init"), 1u);
 }
 
-TEST_F(DataManagerInit, ARejectedHeaderStillSignals) {
+// A container of version 2 (or with another header) used to give the signal as a load: the start-up
+// went on to an empty sky with no message.
+TEST_F(DataManagerInit, ARejectedHeaderOrVersionIsAFailedLoad) {
     platform.web.body = StarLevelContainer("StarLevel.v2", 2);
     DataManager::singleton().Init(sources);
     RunFrames(4);
-    EXPECT_TRUE(sources.IsSet());
+    EXPECT_FALSE(sources.IsSet());
+    EXPECT_NE(DataManager::singleton().LoadFailure().find("is not a catalogue container of version 1"),
+              std::string::npos)
+        << DataManager::singleton().LoadFailure();
     EXPECT_EQ(Game::DataStarLevelManager::Instance().DataDic().count("StarLevel.v2"), 0u);
 }
 

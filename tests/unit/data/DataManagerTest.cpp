@@ -220,6 +220,7 @@ TEST_F(LoadCsv, DataThatEndsEarlyThrows) {
         {"negative body length", edited(12, 0xFFFFFFFFu)},
         {"huge body length", edited(12, 0x7FFFFFFFu)},
         {"more tables than there are", edited(16, 2)},
+        {"negative table count (once read as no table and a successful load)", edited(16, 0xFFFFFFFFu)},
         {"negative table length", edited(20, 0x80000000u)},
         {"table longer than the body", edited(20, 0x10000u)},
         {"table shorter than its records", edited(20, static_cast<std::uint32_t>(table.size() - 1))},
@@ -288,7 +289,10 @@ TEST_F(LoadCsv, TruncatedAndMutatedContainersNeverCrash) {
         }
         load(bytes);
     }
-    EXPECT_GT(loaded, 0);
+    // Mutations that leave the container readable used to include negative table counts, read as a
+    // load of no table; those throw now, and what is left of this sequence reads as a refused header
+    // or version, or throws.
+    EXPECT_GT(loaded + rejected, 0);
     EXPECT_GT(failed, 0);
 }
 

@@ -42,6 +42,17 @@ TEST(DateTime, MonthsAndYearsClampTheDay) {
     EXPECT_EQ(DateTime(2024, 12, 31).AddMonths(13), DateTime(2026, 1, 31));
 }
 
+// Searches that look a day ahead used to throw on the calendar's last day (quorvia-sky aborted on
+// 9999-12-31, the app stayed at start-up): they step with AddClamped and stop at the end.
+TEST(DateTime, AddClampedStopsAtTheCalendarsEnds) {
+    const DateTime last = DateTime::FromTicks(DateTime::kMaxTicks);
+    const DateTime first = DateTime::FromTicks(DateTime::kMinTicks);
+    EXPECT_EQ(DateTime(9999, 12, 31).AddClamped(TimeSpan(TimeSpan::kTicksPerDay)), last);
+    EXPECT_EQ(last.AddClamped(TimeSpan(1)), last);
+    EXPECT_EQ(DateTime(1, 1, 1, 0, 0, 30).AddClamped(TimeSpan(-TimeSpan::kTicksPerHour)), first);
+    EXPECT_EQ(DateTime(2024, 1, 1).AddClamped(TimeSpan(TimeSpan::kTicksPerHour)), DateTime(2024, 1, 1, 1));
+}
+
 TEST(DateTime, LeavingYearsOneTo9999Throws) {
     EXPECT_THROW(DateTime(9999, 12, 31).AddDays(1), std::out_of_range);
     EXPECT_THROW(DateTime(1, 1, 1).AddSeconds(-1), std::out_of_range);

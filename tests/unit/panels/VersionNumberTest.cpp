@@ -15,6 +15,8 @@
 namespace {
 
 TEST(VersionNumberTest, ReadsOnlyAWholePlainFiniteDecimal) {
+    // Named, so that the case below points into a string that outlives the table.
+    const std::string beyondAFloat(60, '9');
     const struct {
         const char* text;
         std::optional<float> value;
@@ -24,7 +26,7 @@ TEST(VersionNumberTest, ReadsOnlyAWholePlainFiniteDecimal) {
         {"1.2.1", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e9", std::nullopt},
         {"1,000", std::nullopt}, {"1,5", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
         {".5", std::nullopt}, {"5.", std::nullopt}, {"1.2 beta", std::nullopt}, {"0x10", std::nullopt},
-        {std::string(60, '9').c_str(), std::nullopt},  // beyond a float: not finite
+        {beyondAFloat.c_str(), std::nullopt},  // beyond a float: not finite
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseVersionNumber(c.text), c.value) << '"' << c.text << '"';

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "engine/log/Log.h"
@@ -117,17 +118,85 @@ TEST_F(JsonFilePreferencesTest, TheDefaultFileFollowsXdgConfigHome) {
     if (old) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
-TEST_F(JsonFilePreferencesTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
+// A failed save used to log its error twice: once from Save and again from the destructor's retry.
+TEST_F(JsonFilePreferencesTest, AFailedSaveKeepsTheOldFileAndSaysSoOnce) {
     Write("{\"latitude\": 1.5}");
-    // A directory where the temporary file would go makes the write fail.
-    fs::create_directories(file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid())));
-    JsonFilePreferences p(file);
-    p.SetFloat("latitude", 2.5f);
-    EXPECT_FALSE(p.Save());
-    EXPECT_TRUE(Log::Contains("cannot save"));
+    // A folder where the temporary file would go makes the write fail.
+    fs::create_directories(file.string() + ".tmp");
+    {
+        JsonFilePreferences p(file);
+        p.SetFloat("latitude", 2.5f);
+        EXPECT_FALSE(p.Save());
+        EXPECT_FALSE(p.SaveIfChanged()) << "not retried until something changes";
+        EXPECT_EQ(Read(file), "{\"latitude\": 1.5}");
+        EXPECT_FLOAT_EQ(p.GetFloat("latitude", 0), 2.5f) << "the value stays in memory";
+    }  // the destructor tries once more
+    int errors = 0;
+    for (const auto& l : Log::Tail()) errors += l.level == LogLevel::Error;
+    EXPECT_EQ(errors, 1);
+    EXPECT_TRUE(Log::Contains("cannot save the preferences"));
     EXPECT_EQ(Read(file), "{\"latitude\": 1.5}");
-    EXPECT_FLOAT_EQ(p.GetFloat("latitude", 0), 2.5f) << "the value stays in memory";
-    fs::remove_all(file.string() + ".tmp" + std::to_string(static_cast<long>(::getpid())));
+}
+
+// Killed saves used to leave "prefs.json.tmp<PID>" files behind, one per process (120 files after
+// 200 kills). The temporary name is now fixed, and the next save removes what a killed one left.
+TEST_F(JsonFilePreferencesTest, WhatAKilledSaveLeftIsRemovedByTheNextSave) {
+    Write("{\"latitude\": 1.5}");
+    std::ofstream(file.string() + ".tmp") << "{\"latit";
+    JsonFilePreferences p(file);
+    EXPECT_FLOAT_EQ(p.GetFloat("latitude", 0), 1.5f);
+    p.SetFloat("longitude", 3.0f);
+    ASSERT_TRUE(p.Save());
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"prefs.json"}));
+}
+
+// A number beyond a float's range used to load as infinity and be saved as null; an array or an
+// object was dropped at the first save. They are now kept in the file as they were, and not used.
+TEST_F(JsonFilePreferencesTest, MembersTheStoreCannotHoldAreKeptInTheFileUntilTheirKeyIsSet) {
+    Write(R"({"big": 1e39, "list": [1, 2], "latitude": 1.5})");
+    {
+        JsonFilePreferences p(file);
+        EXPECT_FALSE(p.LoadFailed());
+        EXPECT_FLOAT_EQ(p.GetFloat("big", 7.0f), 7.0f);
+        EXPECT_FALSE(p.HasKey("list"));
+        EXPECT_EQ(WarningLines(), 1);
+        EXPECT_TRUE(Log::Contains("big, list"));
+        p.SetFloat("latitude", 2.5f);
+        p.SetInt("list", 3);
+    }
+    const auto doc = nlohmann::json::parse(Read(file));
+    EXPECT_EQ(doc["big"].get<double>(), 1e39);
+    EXPECT_EQ(doc["list"], 3);
+    EXPECT_EQ(doc["latitude"].get<double>(), 2.5);
+
+    JsonFilePreferences q(file);
+    q.DeleteKey("big");
+    ASSERT_TRUE(q.Save());
+    EXPECT_FALSE(nlohmann::json::parse(Read(file)).contains("big"));
+}
+
+// A number beyond a double's range made the whole file unreadable, and the first save then wrote a
+// file with only the new value: every other key was gone. The file is now moved aside first.
+TEST_F(JsonFilePreferencesTest, AnUnreadableFileIsMovedAsideBeforeTheFirstSaveAndNeverOverwritten) {
+    const std::string damaged = R"({"latitude": -33.9, "huge": 1e400})";
+    for (const std::string aside : {".bad", ".bad.1"}) {
+        SCOPED_TRACE(aside);
+        Log::ClearBuffer();
+        Write(damaged);
+        JsonFilePreferences p(file);
+        EXPECT_TRUE(p.LoadFailed());
+        p.SetFloat("longitude", 151.2f);
+        ASSERT_TRUE(p.Save());
+        EXPECT_EQ(Read(file.string() + aside), damaged);
+        EXPECT_TRUE(Log::Contains("was moved to " + file.string() + aside));
+        JsonFilePreferences q(file);
+        EXPECT_FALSE(q.LoadFailed());
+        EXPECT_FLOAT_EQ(q.GetFloat("longitude", 0), 151.2f);
+    }
+    EXPECT_EQ(Read(file.string() + ".bad"), damaged) << "a second damaged file does not replace the first";
 }
 
 }  // namespace

@@ -62,7 +62,11 @@ Vec3 Column(const Mat4& m, int c) { return {m.At(0, c), m.At(1, c), m.At(2, c)};
 struct SkyField {
     SkyField() {
         device.KeepInstances(true);
+        // The camera stands far back, so that everything the cases place is in its view (the pass
+        // leaves out small draws the camera cannot see; ViewCullingTest checks that).
         camera = scene.CreateNode("Camera")->AddComponent<Camera>();
+        camera->GetNode()->SetLocalPosition({0, 0, -2000});
+        camera->SetClipPlanes(0.3f, 5000);
         sky = scene.CreateNode("Sky");
         sky->SetLocalRotation(Quat::Euler(10, 20, 0));
         field = scene.CreateNode("Stars", sky);

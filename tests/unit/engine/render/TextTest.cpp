@@ -1,5 +1,8 @@
 // Text layout and the glyph atlas with the installed font, and the built-in fallback.
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 #include <algorithm>
 
@@ -55,6 +58,31 @@ TEST(Font, DefaultFallsBackToTheBuiltinFontWithABoxForChinese) {
     for (auto c : a.coverage) inked += c > 0;
     EXPECT_GT(inked, 10);
     Font::SetDefaultPath(saved);
+}
+
+// The first 1 MiB of the real font used to load, and rasterising a character then read past the end of
+// the file (a segfault inside the rasteriser). Its tables are now checked against its length.
+TEST(Font, ATruncatedFontIsRefusedAndTheDefaultFallsBackToTheBuiltinFont) {
+    std::ifstream in(kDefaultFontPath, std::ios::binary);
+    if (!in) GTEST_SKIP() << "the WenQuanYi font is not installed";
+    std::vector<char> head(1 << 20);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string cut =
+        (std::filesystem::temp_directory_path() / ("quorvia-cut-font-" + std::to_string(::getpid()) + ".ttc"))
+            .string();
+    std::ofstream(cut, std::ios::binary).write(head.data(), static_cast<std::streamsize>(head.size()));
+
+    Log::SetEcho(false);
+    Log::ClearBuffer();
+    EXPECT_EQ(Font::Load(cut), nullptr);
+    EXPECT_TRUE(Log::Contains("is cut short")) << "the log names why";
+    const std::string saved = Font::DefaultPath();
+    Font::SetDefaultPath(cut);
+    EXPECT_TRUE(Font::Default()->IsBuiltin());
+    EXPECT_TRUE(Log::Contains("falls back to the built-in font"));
+    Font::SetDefaultPath(saved);
+    std::filesystem::remove(cut);
 }
 
 class Layout : public ::testing::Test {

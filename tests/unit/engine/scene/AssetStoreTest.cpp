@@ -99,6 +99,36 @@ TEST_F(AssetStoreTest, ReadsFilesAndReportsMissingOnce) {
     EXPECT_EQ(LogLinesWith("Texts/none"), 1u);
 }
 
+// Names from the catalogue (nebula pictures) become resource paths: one that leaves Resources/ is refused.
+TEST_F(AssetStoreTest, AResourcePathThatLeavesResourcesIsRefused) {
+    struct Case {
+        std::string path;
+        bool confined;
+    };
+    const std::vector<Case> cases = {
+        {"Nebula/m42", true},
+        {"Nebula/m42..png", true},
+        {"..hidden/x", true},
+        {"../StreamingAssets/csv", false},
+        {"Nebula/../../../etc/passwd", false},
+        {"Nebula\\..\\x", false},
+        {"/etc/passwd", false},
+        {"\\share\\x", false},
+        {"C:/x", false},
+        {std::string("m42\0.png", 8), false},
+        {"..", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(AssetStore::IsConfinedPath(c.path), c.confined);
+    }
+    Write("secret.png", "x");
+    Log::ClearBuffer();
+    EXPECT_TRUE(store.ResourceFile("../secret", ".png").empty());
+    EXPECT_EQ(LogLinesWith("leaves Resources/"), 1u);
+    EXPECT_FALSE(store.LoadImage("../secret"));
+}
+
 TEST_F(AssetStoreTest, InstantiatesATemplateWithComponentsChildrenAndPlacement) {
     Write("Resources/Models/Planet/SUN.json", R"({
         "name": "SUN", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
