@@ -5,12 +5,17 @@
 #include "core/UIManager.h"
 #include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgMenu/DlgMenu.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
+#include "panels/DlgTest/DlgTest.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "panels/DlgUpdate/DlgUpdate.h"
 #include "scene/SkyLabels.h"
 #include "scene/SunSystemManager.h"
+#include "startup/AppEntry.h"
+#include "startup/ClientMain.h"
 #include "view/ClickStar.h"
 #include "view/CompassManager.h"
 #include "view/InputManager.h"
@@ -28,13 +33,16 @@ void AddFrameUpdate(UIManager& ui) {
 }
 
 void RegisterPanels(UIManager& ui) {
-    // The standing panels, shown in this order at the end of the start-up; the compass, search and
-    // menu panels come before the layer panel, the test and ruler panels after it.
+    // The standing panels, shown in this order at the end of the start-up (each layout becomes the
+    // last child of the interface root); the search panel joins after the compass panel.
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
     AddStandingPanel<DlgCompass>(ui);
+    AddStandingPanel<DlgMenu>(ui);
     AddStandingPanel<DlgLayer>(ui);
+    AddStandingPanel<DlgTest>(ui);
+    AddStandingPanel<DlgRuler2>(ui);
     // Every frame: the time panel first (it publishes the shown time), then the labels.
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
@@ -82,6 +90,15 @@ void WirePanels() {
     wired = true;
     RegisterPanels(UIManager::singleton());
     SkyLabels::Install(&DlgStarTips::singleton());
+    DlgRuler2::View = {[] { return InputManager::singleton().GetView(); },
+                       [](float view) { InputManager::singleton().SetView(view); }};
+    // The menu pauses the app's sound, which plays on the interface camera.
+    DlgMenu::Host = {[] {
+                         engine::AudioSource* sound = AppEntry::Instance ? AppEntry::Instance->UICameraAudio() : nullptr;
+                         if (sound) sound->Pause();
+                     },
+                     [] { ClientMain::singleton().OnHomeClick(); }};
+    DlgTest::Host = {[] { ClientMain::singleton().GetFovData(); }, [] { ClientMain::singleton().OnClickEE(); }};
     WirePicking();
     WireCompass();
     UtilsAstro::PanelClockShown = [] { return DlgTimePanel::singleton().StateOffsetTime; };

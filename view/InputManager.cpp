@@ -187,7 +187,9 @@ void InputManager::Mouse(const engine::Input& input, float dt) {
     }
     const float wheel = input.GetAxis("Mouse ScrollWheel");
     if (wheel != 0.0f) {
-        scaleValue = engine::Clamp(scaleValue + wheel * dt * -500.0f, kWheelViewMin, kWheelViewMax);
+        // A notch moves the target by the same step at any frame rate: the step of one frame at the
+        // app's own rate. (Times the frame's dt it was 0.83 degrees at 60 fps and twice that at 30.)
+        scaleValue = engine::Clamp(scaleValue + wheel * kWheelSecondsPerNotch * -500.0f, kWheelViewMin, kWheelViewMax);
     }
     scaleValueLerp = engine::Lerp(scaleValueLerp, scaleValue, 10.0f * dt);
     ApplyFieldOfView(scaleValueLerp);

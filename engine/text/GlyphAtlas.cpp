@@ -140,7 +140,7 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, char32_t codepoint, float si
                         bmp.coverage[static_cast<std::size_t>(r) * bmp.width + c];
                 }
             }
-            m_texture->Apply();
+            m_texture->ApplyRows(y, bmp.height);  // only the glyph's rows go to the device
             e.px = x;
             e.py = y;
             e.pw = bmp.width;

@@ -5,13 +5,14 @@
 
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
-#include "panels/DlgLayer/DlgLayer.h"
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 #include "panels/DlgCompass/DlgCompass.h"
+#include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 
 namespace {
 
@@ -220,8 +221,9 @@ void DlgTimePanel::ClickDefaultTime() {
     ShowView();
     ShowTexts();
     // The expanded view needs the corner the layer button stands in and covers the compass's place
-    // at the bottom. The ruler panel is hidden here too, with the issue that builds it.
+    // at the bottom.
     DlgLayer::singleton().SetVisible(false);
+    DlgRuler2::singleton().SetVisible(false);
     if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(false);
     if (closeSearchPanel) closeSearchPanel();
 }
@@ -230,10 +232,11 @@ void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // The ruler panel is shown again here too, with the issue that builds it. While the information
-    // panel is open the time panel itself is hidden and the layer and compass panels stay so.
+    // While the information panel is open the time panel itself is hidden and the layer, ruler and
+    // compass panels stay so.
     if (IsVisible()) {
         DlgLayer::singleton().SetVisible(true);
+        DlgRuler2::singleton().SetVisible(true);
         if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
     }
 }

@@ -99,6 +99,20 @@ inline json UiNode(const json& dump, const std::string& path) {
     return nullptr;
 }
 
+// Whether the interface node at `path` is active in the dump (false when absent).
+inline bool UiActive(const json& dump, const std::string& path) {
+    const json n = UiNode(dump, path);
+    return !n.is_null() && n.value("active", false);
+}
+
+// Whether any of the dump's log lines contains `text`.
+inline bool LogHas(const json& dump, const std::string& text) {
+    for (const json& line : dump.value("log", json::array())) {
+        if (line.get<std::string>().find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
 // Where a script taps the node at `path`, from a dump of the same screen.
 inline json Centre(const json& dump, const std::string& path) {
     const json n = UiNode(dump, path);

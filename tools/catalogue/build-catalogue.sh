@@ -51,4 +51,4 @@ mkdir -p assets/StreamingAssets assets/Resources/Nebula assets/Resources/Search 
 "$tool" --d3 "$sources/d3-celestial/data" --kstars "$kstars" --deep-sky "$sources/openngc.tsv" \
   --pinyin "$pinyin" --font "$font" --work "$build_dir/catalogue-work" \
   --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula \
-  --search assets/Resources/Search/aliases.txt
+  --search assets/Resources/Search/aliases.txt --proper-motion astro/ProperMotionTable.cpp

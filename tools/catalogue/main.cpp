@@ -2,7 +2,7 @@
 // sources that fetch-sources.sh brings in. Usually run through build-catalogue.sh (`make catalogue`).
 //
 //   quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR
-//                     --container FILE --pictures DIR --search FILE
+//                     --container FILE --pictures DIR --search FILE [--proper-motion astro/ProperMotionTable.cpp]
 //
 // Nothing is written unless every source reads; the container and each picture are written through a
 // temporary file and a rename, so a failure never leaves a partial file behind.
@@ -22,7 +22,7 @@ namespace {
 
 const char* const kUsage =
     "usage: quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR "
-    "--container FILE --pictures DIR --search FILE\n";
+    "--container FILE --pictures DIR --search FILE [--proper-motion FILE.cpp]\n";
 
 void ReplacePictures(const std::vector<NebulaPicture>& pictures, const std::string& directory) {
     const fs::path target(directory), fresh(directory + ".new");
@@ -69,6 +69,10 @@ int main(int argc, char** argv) {
         fs::create_directories(fs::path(args["search"]).parent_path());
         WriteFileAtomically(args["search"],
                             std::vector<std::uint8_t>(catalogue.searchAliases.begin(), catalogue.searchAliases.end()));
+        if (args.count("proper-motion")) {
+            const std::string table = WriteProperMotionTable(catalogue);
+            WriteFileAtomically(args["proper-motion"], std::vector<std::uint8_t>(table.begin(), table.end()));
+        }
 
         const BuildReport& r = catalogue.report;
         std::printf("quorvia-catalogue: %d stars (%d matched in stars.dat within 1\"), HD from starnames.json %d, "
@@ -87,6 +91,7 @@ int main(int argc, char** argv) {
                     "%zu bytes written to %s\n",
                     catalogue.constellations.size(), catalogue.lines.size(), catalogue.nebulae.size(),
                     catalogue.pictures.size(), catalogue.levels.size(), container.size(), args["container"].c_str());
+        std::printf("quorvia-catalogue: %zu stars move more than 0.1\" a year\n", catalogue.properMotions.size());
         return 0;
     } catch (const CatalogueError& e) {
         std::fprintf(stderr, "quorvia-catalogue: %s\n", e.what());

@@ -142,8 +142,8 @@ def main():
                          deg(b.dec), "%.9f" % b.earth_distance])
         write(table, ["body", "lat", "lon", "utc", "alt", "az", "ra_date", "dec_date", "distance_au"], rows)
 
-    # The drawn sky through the driver: Sirius, Polaris (北极星; J2000 places, no proper motion: the scene draws
-    # none), the Moon and Jupiter at Beijing and Sydney, at start-up and 6 hours and 30 days later.
+    # The drawn sky through the driver: Sirius, Polaris (北极星), the Moon and Jupiter at Beijing and Sydney,
+    # at start-up and 6 hours and 30 days later.
     rows = []
     for place, lat, lon in (("Beijing", 39.9, 116.38), ("Sydney", -33.87, 151.21)):
         for hours in (0, 6, 720):
@@ -151,7 +151,7 @@ def main():
             o = observer(lat, lon, date)
             for name in ("Sirius", "Polaris", "Moon", "Jupiter"):
                 if name in ("Sirius", "Polaris"):
-                    b = star(next(r for r in STARS if r[0] == name)[:3] + (0.0, 0.0))
+                    b = star(next(r for r in STARS if r[0] == name))
                 else:
                     b = body(name)
                 b.compute(o)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/LunarEphemeris.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "tests/unit/astro/ReferenceTable.h"
@@ -143,6 +144,27 @@ TEST(SkyModelTest, SkyRootCarriesStoredStarsToTheirApparentPlaces) {
     UtilsAstro::_Time = DateTime();
 }
 
+TEST(SkyModelTest, StarsPlacedAgainWhenTheSkyTimeStraysFarKeepTheirApparentPlaces) {
+    // The accurate placement (proper motion and aberration of the placement instant) turned by the
+    // sky root: exact at the placement instant; after 200 days the clock has moved the instant, and
+    // the stars placed again stand at their apparent places (Sirius with its proper motion).
+    const DateTime start(2025, 3, 1, 14, 0, 0);
+    UtilsAstro::m_Latitude = 39.9f;
+    UtilsAstro::m_Longitude = 116.38f;
+    UtilsAstro::InitAxis(start);
+    const int epoch = UtilsAstro::m_PlacementEpoch;
+    for (double days : {0.0, 200.0}) {
+        UtilsAstro::_Time = start + engine::TimeSpan::FromHours(24 * days);
+        UtilsAstro::UpdateRotation();
+        EXPECT_EQ(UtilsAstro::m_PlacementEpoch, epoch + (days > 0 ? 1 : 0));
+        const engine::Vec3 p = UtilsAstro::StoredStarPosition(6.752477, -16.716117, 32349);
+        const astro::ApparentPlace ref = astro::ApparentStar(astro::SkyInstant::At(UtilsAstro::_Time), 39.9, 116.38,
+                                                             6.752477, -16.716117, -546.0, -1223.1);
+        EXPECT_LT(Degrees(UtilsAstro::EarchQuaternion * p, Drawn(ref.altDeg, ref.azDeg)), 0.0005) << days << " days";
+    }
+    UtilsAstro::_Time = DateTime();
+}
+
 TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_EQ(SkyModel::Parse("accurate"), SkyModelKind::Accurate);
     EXPECT_EQ(SkyModel::Parse("simple"), SkyModelKind::Simple);
@@ -176,4 +198,38 @@ TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_DOUBLE_EQ(SkyModel::RisenAltitude(PlanetName::JUPITER, 5.0), -0.5667);
     // The Moon at its mean distance: its upper limb with refraction, about 0.83 degree below.
     EXPECT_NEAR(SkyModel::RisenAltitude(PlanetName::MOON, 384400.0 / 149597870.7), -0.83, 0.01);
+}
+
+TEST(SkyModelTest, MoonRowSaysInvisibleExactlyWhenTheDrawnMoonIsBelowItsRisenAltitude) {
+    // The Moon library's rule (geocentric altitude against 0.7275 pi - 34') and the drawn, topocentric
+    // Moon against its risen altitude (about -0.83 degree) agree, so the row's "当前不可见" and the Moon
+    // in the scene never contradict each other; a hair from the line either may round the other way.
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int nearHorizon = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double lat = -65 + 130 * next(), lon = -180 + 360 * next();
+        const DateTime t = DateTime(1900, 1, 1).AddSeconds(next() * 200 * 365.25 * 86400);
+        Observe(lat, lon, t);
+        PlanetPosData pos;
+        const engine::Vec3 drawn = SkyModel::Body(lon, lat, PlanetName::MOON, t, pos);
+        const double risen = SkyModel::RisenAltitude(PlanetName::MOON, drawn.z);
+        ASSERT_GT(risen, -0.9);
+        ASSERT_LT(risen, -0.75);
+        if (std::fabs(drawn.x - risen) < 0.01) continue;
+        // Far from the horizon every rule agrees; one case in twenty of those is enough.
+        if (std::fabs(drawn.x - risen) < 2) {
+            ++nearHorizon;
+        } else if (i % 20 != 0) {
+            continue;
+        }
+        const bool rowVisible = UtilsAstro::GetPlantsIntersectionTime(PlanetName::MOON).first == UtilsAstro::kTextVisible;
+        const bool libraryUp = LunarEphemeris::Compute(lat, lon, t).aboveHorizon;
+        EXPECT_EQ(rowVisible, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601();
+        EXPECT_EQ(libraryUp, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601() << ", drawn alt " << drawn.x;
+    }
+    EXPECT_GT(nearHorizon, 20) << "the sample should hold Moons near the horizon";
 }
