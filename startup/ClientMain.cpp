@@ -77,7 +77,7 @@ void ClientMain::Update() {
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
-    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+    if (engine && engine->GetInput().GetKeyDown("Escape") && !(EscapeTaken && EscapeTaken())) OnHomeClick();
 }
 
 void ClientMain::OnHomeClick() { CallHost("goHome"); }

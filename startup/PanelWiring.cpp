@@ -5,6 +5,7 @@
 #include "core/UIManager.h"
 #include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgSerch/DlgSerch.h"
 #include "panels/DlgMenu/DlgMenu.h"
 #include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarInfo/DlgStarInfo.h"
@@ -34,11 +35,12 @@ void AddFrameUpdate(UIManager& ui) {
 
 void RegisterPanels(UIManager& ui) {
     // The standing panels, shown in this order at the end of the start-up (each layout becomes the
-    // last child of the interface root); the search panel joins after the compass panel.
+    // last child of the interface root).
     AddStandingPanel<DlgUpdate>(ui);
     AddStandingPanel<DlgBG>(ui);
     AddStandingPanel<DlgTimePanel>(ui);
     AddStandingPanel<DlgCompass>(ui);
+    AddStandingPanel<DlgSerch>(ui);
     AddStandingPanel<DlgMenu>(ui);
     AddStandingPanel<DlgLayer>(ui);
     AddStandingPanel<DlgTest>(ui);
@@ -47,6 +49,7 @@ void RegisterPanels(UIManager& ui) {
     AddFrameUpdate<DlgTimePanel>(ui);
     AddFrameUpdate<DlgStarTips>(ui);
     AddFrameUpdate<DlgCompass>(ui);
+    AddFrameUpdate<DlgSerch>(ui);
 }
 
 // Picking opens and closes the information panel; the panel's close button drops the selection and
@@ -82,6 +85,31 @@ void WireCompass() {
     CompassManager::singleton().SourceLost = [] { DlgCompass::singleton().OnSourceLost(); };
 }
 
+// The search panel: a pick or the time panel's expanded view closes its list; a chosen row turns the
+// view and selects as a pick does (opening the card); Escape closes the open panel before the app
+// would take the key to go home.
+void WireSearch() {
+    ClickStar::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgTimePanel::singleton().closeSearchPanel = [] { DlgSerch::singleton().ClosePanel(); };
+    DlgSerch::ViewHooks& view = DlgSerch::singleton().view;
+    view.setView = [](float deg) { InputManager::singleton().SetView(deg); };
+    view.setLookAt = [](const engine::Vec3& p, bool immd) { InputManager::singleton().SetLookAt(p, immd); };
+    view.resetStateAll = [] { ClickStar::singleton().ResetStateAll(); };
+    view.showStarPanel = [](StarObject* s) { ClickStar::singleton().ShowStarPanel(s); };
+    view.showPlanetPanel = [](PlanetObject* p) { ClickStar::singleton().ShowPlanetPanel(p); };
+    view.showNebulaPanel = [](NebulaObject* n) { ClickStar::singleton().ShowNebulaPanel(n); };
+    ClientMain::EscapeTaken = [] { return DlgSerch::singleton().TakeEscape(); };
+    // The open search panel takes the place of the menu button (once the menu has loaded).
+    DlgSerch::singleton().showMenu = [](bool shown) {
+        if (DlgMenu::singleton().Prepared) DlgMenu::singleton().SetVisible(shown);
+    };
+    // In compass mode a chosen row opens the aim guide towards it.
+    DlgSerch::CompassHooks& compass = DlgSerch::singleton().compass;
+    compass.compassMode = [] { return DlgCompass::singleton().m_compassState; };
+    compass.aimAtNode = [](engine::Node* node) { DlgCompass::singleton().SetAimActive(node); };
+    compass.aimAtPosition = [](const engine::Vec3& pos) { DlgCompass::singleton().SetAimActive(pos); };
+}
+
 }  // namespace
 
 void WirePanels() {
@@ -105,4 +133,5 @@ void WirePanels() {
     SunSystemManager::SubscribeShownTime = [](SunSystemManager::ShownTimeHandler handler) {
         DlgTimePanel::singleton().TimeUpdate.Add(std::move(handler));
     };
+    WireSearch();
 }

@@ -1,6 +1,7 @@
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
@@ -175,7 +176,8 @@ void DlgStarInfo::UpdateLiveRows() {
             // Azimuth and altitude from the model that draws the sky, so the card names the place
             // where the object is drawn (the catalogue's J2000 formula stands 0.3 degrees off in
             // 2025); the hour angle goes with the catalogue place of the Ra/Dec row.
-            const engine::Vec2 altAz = SkyModel::Star(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t);
+            const int hip = star && so->data ? std::atoi(so->data->HIPID.c_str()) : 0;
+            const engine::Vec2 altAz = SkyModel::Star(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t, hip);
             SetLive(star, ra, dec, altAz.y, altAz.x, h.hourAngle);
             break;
         }

@@ -96,6 +96,7 @@ TEST(PanelToolsTest, TheTestPanelHidesItsWidgetsFromUsersAndLetsSkyTapsThrough) 
     }
     EXPECT_FALSE(UiActive(u, "UIRoot/DlgLayer/Rect")) << "the sky tap reached the background through the test panel";
 
+    // Developer mode: the widgets shown, in front, and calling the host.
     AppRun developer("test-panel-developer");
     developer.Cmd({{"cmd", "platform"}, {"name", "Android"}});
     developer.Cmd({{"cmd", "prefs"}, {"set", {{"developerMode", 1}}}});
@@ -110,6 +111,23 @@ TEST(PanelToolsTest, TheTestPanelHidesItsWidgetsFromUsersAndLetsSkyTapsThrough) 
     EXPECT_TRUE(UiActive(dev, "UIRoot/DlgTest/TestButton1"));
     EXPECT_EQ(dev["app"]["hostCalls"], json::array({"getFocus", "openEE"}));
     EXPECT_FALSE(UiActive(dev, "UIRoot/DlgLayer/Rect"));
+
+    // With the developer layout in front of everything, a tap on Jupiter still opens its card (the
+    // desktop's right-button drag turns the view there first).
+    AppRun picking("test-panel-picking");
+    picking.Cmd({{"cmd", "prefs"}, {"set", {{"developerMode", 1}, {"latitude", -50.0}, {"longitude", -70.0}}}});
+    picking.Cmd({{"cmd", "clock"}, {"utc", "2025-03-06T00:00:00Z"}});
+    picking.Frames(40);
+    picking.Cmd({{"cmd", "dt"}, {"s", 0.1}});
+    picking.Cmd({{"cmd", "drag"}, {"from", {540, 960}}, {"to", {652, 1000}}, {"frames", 30}, {"button", "right"}});
+    picking.Frames(5);
+    picking.Cmd({{"cmd", "dt"}, {"s", 1.0 / 60.0}});
+    picking.Cmd({{"cmd", "tap"}, {"path", "Sky/Planets/JUPITER"}});
+    picking.Frames(2).Dump();
+    ASSERT_EQ(picking.Run(), 0) << picking.Output();
+    const json card = picking.Dumps().at(0);
+    EXPECT_TRUE(UiActive(card, "UIRoot/DlgTest/TestButton1"));
+    EXPECT_TRUE(UiActive(card, "UIRoot/DlgStarInfo/Grid")) << "the sky tap reached picking through the test panel";
 }
 
 }  // namespace
