@@ -263,3 +263,39 @@ TEST(SkyModelTest, AFastStarIsPlacedWithItsProperMotionFromTheSideTable) {
     EXPECT_NE(FindProperMotion(32349), nullptr);
     EXPECT_EQ(FindProperMotion(11767), nullptr);  // Polaris: 46 mas a year, under the table's 100
 }
+
+TEST(SkyModelTest, SimpleModelRisingsAgainstReference) {
+    // The low-cost search (the centre on the geometric horizon, to the minute) against the almanac
+    // times: a record of its error for docs/astronomy.md, bounded to catch a broken search.
+    const ReferenceTable ref("riseset.tsv");
+    SkyModel::Select(SkyModelKind::Simple);
+    double sunSum = 0, sunLargest = 0, planetLargest = 0;
+    int sunCount = 0;
+    for (std::size_t i = 0; i < ref.Size(); ++i) {
+        const std::string body = ref.Text(i, "body");
+        const double lat = ref.Number(i, "lat");
+        if (std::fabs(lat) > 60 || body == "MOON" || body == "SIRIUS" || body == "VEGA" || body == "CANOPUS") continue;
+        int index = 0;
+        while (body != PlanetNameText(static_cast<PlanetName>(index))) ++index;
+        const DateTime start = ref.Time(i, "utc");
+        Observe(lat, ref.Number(i, "lon"), start);
+        const auto changes = UtilsAstro::CheckVisibilityChanges(start, static_cast<PlanetName>(index));
+        for (const char* kind : {"rise", "set"}) {
+            const std::optional<DateTime> ours = First(changes, std::string(kind) == "rise");
+            if (ref.Text(i, kind) == "none" || !ours) continue;
+            const double minutes = std::fabs((*ours - ref.Time(i, kind)).TotalSeconds()) / 60;
+            if (minutes > 12 * 60) continue;  // the two searches paired different days' events
+            EXPECT_LT(minutes, 40) << body << " " << kind << " " << ref.Text(i, "utc");
+            if (body == "SUN") {
+                sunSum += minutes, ++sunCount, sunLargest = std::fmax(sunLargest, minutes);
+            } else {
+                planetLargest = std::fmax(planetLargest, minutes);
+            }
+        }
+    }
+    SkyModel::Select(SkyModelKind::Accurate);
+    std::printf("simple model, riseset.tsv at |latitude| <= 60: Sun mean %.1f min, largest %.1f min over %d; planets "
+                "largest %.1f min\n",
+                sunCount ? sunSum / sunCount : 0.0, sunLargest, sunCount, planetLargest);
+    EXPECT_GT(sunCount, 10);
+}
