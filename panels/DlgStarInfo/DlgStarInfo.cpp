@@ -14,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "scene/ConstellationLine.h"
@@ -148,9 +149,9 @@ void DlgStarInfo::ShowData(PlanetObject* body) {
 
 void DlgStarInfo::SetVisible(bool bIsVisible) {
     DlgBase<DlgStarInfo>::SetVisible(bIsVisible);
-    // The compass panel joins these with the issue that builds it.
     DlgTimePanel::singleton().SetVisible(!bIsVisible);
     DlgLayer::singleton().SetVisible(!bIsVisible);
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(!bIsVisible);
     if (!bIsVisible) UtilsSkyMap::singleton().HidePanel();
 }
 
