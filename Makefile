@@ -47,7 +47,7 @@ web: deps
 run-web: web
 	@bash scripts/run-web.sh $(WEB_BUILD_DIR)/site
 
-bench: deps
+bench: deps web
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@bash scripts/run-benches.sh $(BENCH_DIR)
