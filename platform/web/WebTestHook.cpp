@@ -41,6 +41,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvia_test_dump() {
     if (engine::Engine* engine = engine::Engine::Current()) {
         const engine::Platform& p = engine->GetPlatform();
         dump["screen"] = {{"w", p.ScreenWidth()}, {"h", p.ScreenHeight()}, {"dpi", p.Dpi()}};
+        engine::Platform& mutablePlatform = engine->GetPlatform();
+        const engine::Quat q = mutablePlatform.GetSensors().Attitude();
+        dump["sensors"] = {{"attitude", {q.x, q.y, q.z, q.w}},
+                           {"attitudeReadings", mutablePlatform.GetSensors().AttitudeReadings()}};
     }
     dump["frameMs"] = FrameTimes();
     dump["heapBytes"] = emscripten_get_heap_size();
