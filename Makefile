@@ -4,6 +4,8 @@
 #   make test CXX=clang++   the same with Clang
 #   make bench          build optimised and print the benchmark figures with the budget summary
 #   make catalogue      rebuild assets/StreamingAssets/csv.byte from its public sources
+#   make web            build the browser page into a static site folder (build/web/site)
+#   make run-web        build it and serve it on 127.0.0.1 (PORT=8765 by default)
 CXX ?= g++
 ifeq ($(origin CXX),default)
 CXX := g++
@@ -13,8 +15,9 @@ BUILD_DIR ?= build/$(COMPILER)
 BENCH_DIR ?= build/$(COMPILER)-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+WEB_BUILD_DIR ?= build/web
 
-.PHONY: all deps configure build run test bench catalogue clean format
+.PHONY: all deps configure build run test test-web web run-web bench catalogue clean format
 
 all: build
 
@@ -30,8 +33,19 @@ build: configure
 run: build
 	@bash scripts/run-app.sh $(BUILD_DIR)
 
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@bash scripts/test-web.sh $(WEB_BUILD_DIR)/site
+
+# The browser tests alone, against the site `make web` built.
+test-web: web
+	@bash scripts/test-web.sh $(WEB_BUILD_DIR)/site
+
+web: deps
+	@JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD_DIR)
+
+run-web: web
+	@bash scripts/run-web.sh $(WEB_BUILD_DIR)/site
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_FLAGS) >/dev/null

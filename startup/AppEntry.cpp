@@ -9,6 +9,7 @@
 #include "core/DlgLoading.h"
 #include "core/UGUIHover.h"
 #include "core/UIEventListener.h"
+#include "panels/DlgSerch/InitScrollRect_Serch.h"
 #include "startup/ClientMain.h"
 #include "startup/PanelWiring.h"
 #include "data/DataManager.h"
@@ -169,5 +170,6 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
     registry.Register<AppEntry>(AppEntry::kTypeName);
     registry.Register<UIEventListener>(UIEventListener::kTypeName);
     registry.Register<UGUIHover>(UGUIHover::kTypeName);
+    registry.Register<InitScrollRect_Serch>(InitScrollRect_Serch::kTypeName);
     registry.Register<InitScrollRect_Default>(InitScrollRect_Default::kTypeName);
 }

@@ -85,7 +85,7 @@ void ClientMain::Update() {
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
-    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+    if (engine && engine->GetInput().GetKeyDown("Escape") && !(EscapeTaken && EscapeTaken())) OnHomeClick();
     if (engine && DlgTimePanel::HasInstance()) {
         // At the sky clock's own pace (or paused) the sky moves 0.15 px a second at 50 degrees:
         // frames may drop to a few a second once the user does nothing. Faster clocks move it.

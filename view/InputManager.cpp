@@ -185,8 +185,10 @@ void InputManager::Mouse(const engine::Input& input, float dt) {
         const float tilt = input.GetAxis("Mouse Y") * scaleValueLerp / -60.0f;
         Cameras().GetRotationMovement(pan, tilt, dt);
     }
+    // The wheel zooms the sky only over the sky: over a panel it belongs to the panel (the
+    // information panel's chart scrolls with it).
     const float wheel = input.GetAxis("Mouse ScrollWheel");
-    if (wheel != 0.0f) {
+    if (wheel != 0.0f && PointerOverBackground()) {
         // A notch moves the target by the same step at any frame rate: the step of one frame at the
         // app's own rate. (Times the frame's dt it was 0.83 degrees at 60 fps and twice that at 30.)
         scaleValue = engine::Clamp(scaleValue + wheel * kWheelSecondsPerNotch * -500.0f, kWheelViewMin, kWheelViewMax);

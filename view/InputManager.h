@@ -5,8 +5,8 @@
 // orientation `aimQuaternion`; the camera root slerps to the aim at 5 × dt per frame and the main
 // camera's field of view follows the target at 10 × dt. Desktop path (every other platform): the right
 // mouse button, or a left-button drag that starts on the sky background, turns the view through
-// MainCameraManager; the wheel sets `scaleValue` within 1 .. 120, smoothed into the camera the same
-// way. With the compass mode on the view is not turned by input; the phone's pinch still zooms.
+// MainCameraManager; the wheel over the sky background sets `scaleValue` within 1 .. 120, smoothed
+// into the camera the same way. With the compass mode on the view is not turned by input; the phone's pinch still zooms.
 //
 // Units: fields of view are the main camera's vertical field of view in degrees; screen points are
 // pixels from the bottom-left corner; RotationX is the pitch in degrees (positive looks down), kept

@@ -91,9 +91,11 @@ void DlgLayer::ShowPanel() {
 }
 
 void DlgLayer::HidePanel() {
+    // Every sky tap closes the panel; only a panel that was open gives the eyepiece tool back.
+    const bool wasOpen = IsOpen();
     SetShown(m_LayerButton_Button, true);
     SetShown(m_Rect_Image, false);
-    DlgRuler2::singleton().SetVisible(true);
+    if (wasOpen) DlgRuler2::singleton().SetVisible(true);
 }
 
 void DlgLayer::OnClickReturn(engine::PointerEventData& eventData) {

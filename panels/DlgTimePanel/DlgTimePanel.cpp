@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgRuler2/DlgRuler2.h"
 
@@ -219,10 +220,11 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view needs the corner the layer button stands in. The compass panel is hidden
-    // here too, with the issue that builds it.
+    // The expanded view needs the corner the layer button stands in and covers the compass's place
+    // at the bottom.
     DlgLayer::singleton().SetVisible(false);
     DlgRuler2::singleton().SetVisible(false);
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(false);
     if (closeSearchPanel) closeSearchPanel();
 }
 
@@ -230,11 +232,12 @@ void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // The compass panel is shown again here too, with the issue that builds it. While the
-    // information panel is open the time panel itself is hidden and the layer and ruler panels stay so.
+    // While the information panel is open the time panel itself is hidden and the layer, ruler and
+    // compass panels stay so.
     if (IsVisible()) {
         DlgLayer::singleton().SetVisible(true);
         DlgRuler2::singleton().SetVisible(true);
+        if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
     }
 }
 

@@ -62,6 +62,11 @@ public:
         if (!nodes.empty()) c["nodes"] = nodes;
         return Cmd(c);
     }
+    // The same with the scene nodes whose paths match `nodes` ("**/天狼星").
+    AppRun& DumpNodes(const std::string& nodes) {
+        const fs::path p = m_dir / ("dump" + std::to_string(m_dumps++) + ".json");
+        return Cmd({{"cmd", "dump"}, {"path", p.string()}, {"nodes", nodes}});
+    }
 
     // Runs the app on the script: `env` is put before the command (for example "TZ=UTC"), `args`
     // after the script. Returns the exit code; Output() holds stdout and stderr.

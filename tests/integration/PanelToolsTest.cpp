@@ -1,7 +1,7 @@
 // The eyepiece-field tool, the main menu and the test panel in the running app through the driver:
 // opening the tool and a sky tap, the layer and time panels hiding the tool, the menu's sound and host
-// call on Android and on the desktop (minimise, restore), the test panel's buttons in developer mode
-// and its full-screen root letting sky taps through.
+// call on Android and on the desktop (minimise, restore) and search hiding it, the test panel's
+// buttons in developer mode and its full-screen root letting sky taps through.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,10 +58,17 @@ TEST(PanelToolsTest, TheMenuPausesTheSoundAndGoesHome) {
     AppRun android("menu-android");
     android.Cmd({{"cmd", "platform"}, {"name", "Android"}});
     android.Frames(150).Dump();
+    Tap(android, "DlgSerch/SerchButton").Dump();  // the open search panel takes the menu's place
+    android.Key("Escape").Frames(2).Dump();        // and gives it back when it closes
     Tap(android, "DlgMenu/MenuButton").Dump();
     ASSERT_EQ(android.Run(), 0) << android.Output();
-    const std::vector<json> a = android.Dumps();
-    ASSERT_EQ(a.size(), 2u);
+    std::vector<json> a = android.Dumps();
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_TRUE(UiActive(a[0], "UIRoot/DlgMenu"));
+    EXPECT_FALSE(UiActive(a[1], "UIRoot/DlgMenu"));
+    EXPECT_TRUE(UiActive(a[2], "UIRoot/DlgMenu"));
+    EXPECT_EQ(a[2]["app"]["hostCalls"], json::array()) << "Escape closed the search panel, not the app";
+    a.erase(a.begin() + 1, a.begin() + 3);
     EXPECT_TRUE(a[0]["app"]["soundPlaying"].get<bool>());
     EXPECT_FALSE(a[1]["app"]["soundPlaying"].get<bool>()) << "the sound on the interface camera pauses";
     EXPECT_EQ(a[1]["app"]["hostCalls"], json::array({"goHome"}));
@@ -96,6 +103,7 @@ TEST(PanelToolsTest, TheTestPanelHidesItsWidgetsFromUsersAndLetsSkyTapsThrough) 
     }
     EXPECT_FALSE(UiActive(u, "UIRoot/DlgLayer/Rect")) << "the sky tap reached the background through the test panel";
 
+    // Developer mode: the widgets shown, in front, and calling the host.
     AppRun developer("test-panel-developer");
     developer.Cmd({{"cmd", "platform"}, {"name", "Android"}});
     developer.Cmd({{"cmd", "prefs"}, {"set", {{"developerMode", 1}}}});
@@ -110,6 +118,23 @@ TEST(PanelToolsTest, TheTestPanelHidesItsWidgetsFromUsersAndLetsSkyTapsThrough) 
     EXPECT_TRUE(UiActive(dev, "UIRoot/DlgTest/TestButton1"));
     EXPECT_EQ(dev["app"]["hostCalls"], json::array({"getFocus", "openEE"}));
     EXPECT_FALSE(UiActive(dev, "UIRoot/DlgLayer/Rect"));
+
+    // With the developer layout in front of everything, a tap on Jupiter still opens its card (the
+    // desktop's right-button drag turns the view there first).
+    AppRun picking("test-panel-picking");
+    picking.Cmd({{"cmd", "prefs"}, {"set", {{"developerMode", 1}, {"latitude", -50.0}, {"longitude", -70.0}}}});
+    picking.Cmd({{"cmd", "clock"}, {"utc", "2025-03-06T00:00:00Z"}});
+    picking.Frames(40);
+    picking.Cmd({{"cmd", "dt"}, {"s", 0.1}});
+    picking.Cmd({{"cmd", "drag"}, {"from", {540, 960}}, {"to", {652, 1000}}, {"frames", 30}, {"button", "right"}});
+    picking.Frames(5);
+    picking.Cmd({{"cmd", "dt"}, {"s", 1.0 / 60.0}});
+    picking.Cmd({{"cmd", "tap"}, {"path", "Sky/Planets/JUPITER"}});
+    picking.Frames(2).Dump();
+    ASSERT_EQ(picking.Run(), 0) << picking.Output();
+    const json card = picking.Dumps().at(0);
+    EXPECT_TRUE(UiActive(card, "UIRoot/DlgTest/TestButton1"));
+    EXPECT_TRUE(UiActive(card, "UIRoot/DlgStarInfo/Grid")) << "the sky tap reached picking through the test panel";
 }
 
 }  // namespace

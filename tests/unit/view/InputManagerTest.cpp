@@ -370,6 +370,12 @@ TEST_F(DesktopInputTest, TheWheelStaysWithinOneTo120AndRollingForwardNarrowsTheF
     }
     EXPECT_FLOAT_EQ(im.scaleValue, 120);
     EXPECT_NEAR(camera->FieldOfView(), 120, 0.5f) << "the camera follows the smoothed value";
+    // Over a panel the wheel is the panel's (the information panel's chart scrolls with it).
+    overBackground = false;
+    input.BeginFrame();
+    input.AddScroll(5);
+    Frame(kDesktop);
+    EXPECT_FLOAT_EQ(im.scaleValue, 120);
 }
 
 // A notch's zoom once depended on the frame rate (42 to 69 notches from 50 to 1 degree): now the
