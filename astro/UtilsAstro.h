@@ -83,8 +83,8 @@ public:
     static float Longitude() { return m_Longitude; }
 
     // ---- Sphere transforms --------------------------------------------------------------------
-    // (alt, az) in degrees of the object at `ra` hours, `dec` degrees for the observer at the moment
-    // _Time + span (the preview offset is not included).
+    // (alt, az) in degrees of the object at `ra` hours, `dec` degrees (J2000) for the observer at the
+    // moment _Time + span (the preview offset is not included), from the current sky model.
     static engine::Vec2 RaDec2AltAz(float ra, float dec, engine::TimeSpan span);
     // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees): the
     // mapping of astro/SkyPlacement.h, which the scene uses with Global::SphereRadius.

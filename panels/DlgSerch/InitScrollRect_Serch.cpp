@@ -13,7 +13,7 @@ void InitScrollRect_Serch::Configure(const nlohmann::json& properties, engine::A
     engine::ReadInt(properties, "totalCount", totalCount);
 }
 
-void InitScrollRect_Serch::Start() {
+void InitScrollRect_Serch::Awake() {
     auto* list = GetNode()->GetComponent<engine::RecyclingList>();
     if (!list) {
         engine::Log::Error("search",

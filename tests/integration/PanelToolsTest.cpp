@@ -1,7 +1,7 @@
 // The eyepiece-field tool, the main menu and the test panel in the running app through the driver:
 // opening the tool and a sky tap, the layer and time panels hiding the tool, the menu's sound and host
-// call on Android and on the desktop (minimise, restore), the test panel's buttons in developer mode
-// and its full-screen root letting sky taps through.
+// call on Android and on the desktop (minimise, restore) and search hiding it, the test panel's
+// buttons in developer mode and its full-screen root letting sky taps through.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,10 +58,17 @@ TEST(PanelToolsTest, TheMenuPausesTheSoundAndGoesHome) {
     AppRun android("menu-android");
     android.Cmd({{"cmd", "platform"}, {"name", "Android"}});
     android.Frames(150).Dump();
+    Tap(android, "DlgSerch/SerchButton").Dump();  // the open search panel takes the menu's place
+    android.Key("Escape").Frames(2).Dump();        // and gives it back when it closes
     Tap(android, "DlgMenu/MenuButton").Dump();
     ASSERT_EQ(android.Run(), 0) << android.Output();
-    const std::vector<json> a = android.Dumps();
-    ASSERT_EQ(a.size(), 2u);
+    std::vector<json> a = android.Dumps();
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_TRUE(UiActive(a[0], "UIRoot/DlgMenu"));
+    EXPECT_FALSE(UiActive(a[1], "UIRoot/DlgMenu"));
+    EXPECT_TRUE(UiActive(a[2], "UIRoot/DlgMenu"));
+    EXPECT_EQ(a[2]["app"]["hostCalls"], json::array()) << "Escape closed the search panel, not the app";
+    a.erase(a.begin() + 1, a.begin() + 3);
     EXPECT_TRUE(a[0]["app"]["soundPlaying"].get<bool>());
     EXPECT_FALSE(a[1]["app"]["soundPlaying"].get<bool>()) << "the sound on the interface camera pauses";
     EXPECT_EQ(a[1]["app"]["hostCalls"], json::array({"goHome"}));
