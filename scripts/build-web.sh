@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser page with Debian's emscripten into a static site folder:
 #   scripts/build-web.sh [BUILD_DIR [SITE_DIR]]    (defaults build/web and build/web/site)
-# The site holds index.html, quorvia-web.js, .wasm and .data; any static server can host it.
+# The site holds index.html, quorvia-web.js, .wasm and .data, and assets/StreamingAssets/ (the catalogue,
+# fetched by the page); any static server can host it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/web}
@@ -17,4 +18,7 @@ cp web/index.html "$site/"
 for f in quorvia-web.js quorvia-web.wasm quorvia-web.data; do
   cp "$build/apps/quorvia-web/$f" "$site/"
 done
+rm -rf "$site/assets"
+mkdir -p "$site/assets"
+cp -r assets/StreamingAssets "$site/assets/"
 echo "web: the site is in $site"

@@ -46,7 +46,7 @@ void InputManager::Start(engine::Scene* scene) {
         engine::Log::Error("view", "InputManager.Start: no scene; start the engine first");
         return;
     }
-    if (engine) m_isPhone = IsPhone(engine->GetPlatform().Identity());
+    if (engine) m_isPhone = engine->GetPlatform().TouchScreen();
     // (The test panel, set up here, is not built.)
     engine::Node* lookAt = scene->CreateNode("TransLookAt");
     lookAt->SetPositionAndRotation(engine::Vec3{}, engine::Quat::Identity());
@@ -86,11 +86,12 @@ engine::Camera* InputManager::MainCamera() const { return m_camera.Get(); }
 void InputManager::Update() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;
+    m_touchScreen = engine->GetPlatform().TouchScreen();
     UpdateWith(engine->GetInput(), engine->GetPlatform().Identity(), engine::Time::DeltaTime());
 }
 
 void InputManager::UpdateWith(const engine::Input& input, engine::RuntimePlatform platform, float dtSeconds) {
-    m_isPhone = IsPhone(platform);
+    m_isPhone = IsPhone(platform) || m_touchScreen;
     if (m_isPhone) Pinch(input, dtSeconds);
     if (CompassOn()) return;
     if (m_isPhone) {

@@ -122,6 +122,8 @@ private:
     engine::ComponentHandle<engine::Camera> m_camera;
     bool m_hasAim = false;
     bool m_isPhone = false;
+    // The running platform's screen takes touches (a browser on a phone): touch works as on a phone.
+    bool m_touchScreen = false;
     // A left-button drag that began over the sky background turns the view until the button is up.
     bool m_leftDragTurning = false;
 };

@@ -50,6 +50,10 @@ public:
     virtual void SetFramePacing(int vsyncCount, int targetFps);
     int VSyncCount() const { return m_vsyncCount; }
     int TargetFrameRate() const { return m_targetFps; }
+    // The rate frames may drop to once the user has done nothing for a few seconds (0: never). The
+    // app allows it only while nothing on the screen moves by itself; any input ends it at once.
+    virtual void SetIdleFrameRate(int fps) { m_idleFps = fps < 0 ? 0 : fps; }
+    int IdleFrameRate() const { return m_idleFps; }
     // The user or the driver asked to end the program.
     virtual bool ShouldQuit() const { return false; }
     // Whether the app has the focus (the window or the activity is in front).
@@ -57,6 +61,9 @@ public:
 
     // The device -------------------------------------------------------------------------------------
     virtual RuntimePlatform Identity() const = 0;
+    // Whether the screen takes touches: a phone (Android, iOS), or a browser on a touch screen. Touch
+    // then turns and zooms the view as on a phone.
+    virtual bool TouchScreen() const;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
     virtual float Dpi() const { return 160.0f; }
@@ -79,6 +86,7 @@ private:
     std::unique_ptr<Fallbacks> m_fallbacks;
     int m_vsyncCount = 1;
     int m_targetFps = -1;
+    int m_idleFps = 0;
 };
 
 }  // namespace engine

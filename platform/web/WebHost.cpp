@@ -12,14 +12,14 @@ platform::WebHost* g_host = nullptr;
 EM_JS(char*, quorvia_host_call, (const char* method), {
     const name = UTF8ToString(method);
     const host = window.quorviaHost;
-    if (!host || typeof host[name] !== 'function') {
-        return allocateUTF8('the page defines no quorviaHost.' + name);
+    if (!host || typeof host[name] !== "function") {
+        return allocateUTF8("the page defines no quorviaHost." + name);
     }
     try {
         host[name]();
         return 0;
     } catch (e) {
-        return allocateUTF8('quorviaHost.' + name + ' failed: ' + e);
+        return allocateUTF8("quorviaHost." + name + " failed: " + e);
     }
 });
 

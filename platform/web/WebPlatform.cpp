@@ -9,9 +9,18 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "platform/gl/GlRenderDevice.h"
+#include "platform/web/FetchWebClient.h"
 #include "platform/web/LocalStoragePreferences.h"
+#include "platform/web/WebAudioSource.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebInput.h"
+#include "platform/web/WebLocationService.h"
+
+namespace {
+
+EM_JS(int, quorvia_touch_points, (), { return navigator.maxTouchPoints || ('ontouchstart' in window ? 1 : 0); });
+
+}  // namespace
 
 namespace platform {
 
@@ -64,6 +73,9 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
     if (options.clockStart) p->m_clock = std::make_unique<StartedClock>(*options.clockStart);
     p->m_prefs = std::make_unique<LocalStoragePreferences>();
     p->m_host = std::make_unique<WebHost>();
+    p->m_web = std::make_unique<FetchWebClient>(options.assetRoot);
+    p->m_location = std::make_unique<WebLocationService>();
+    p->m_touchScreen = quorvia_touch_points() > 0;
     p->m_startMs = emscripten_get_now();
     p->m_lastFrameMs = p->m_startMs;
     return p;
@@ -134,5 +146,15 @@ engine::DeviceClock& WebPlatform::Clock() { return m_clock ? *m_clock : engine::
 engine::Preferences& WebPlatform::Prefs() { return *m_prefs; }
 
 engine::HostActivity& WebPlatform::Host() { return *m_host; }
+
+engine::WebClient& WebPlatform::Web() { return *m_web; }
+
+engine::LocationService& WebPlatform::Location() { return *m_location; }
+
+std::unique_ptr<engine::AudioSource> WebPlatform::CreateAudioSource(const std::string& clipPath) {
+    std::string path = m_options.assetRoot + "/Resources/" + clipPath;
+    if (path.size() < 4 || path.substr(path.size() - 4) != ".wav") path += ".wav";
+    return std::make_unique<WebAudioSource>(path);
+}
 
 }  // namespace platform

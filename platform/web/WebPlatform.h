@@ -1,7 +1,8 @@
 // The browser platform: the page's canvas with a WebGL 2 context and the GL ES 3 render device on it,
 // one frame per animation frame (every vsyncCount-th), DOM input (WebInput), the canvas sized to its
 // CSS box times devicePixelRatio (followed on every frame, so resizes and screen rotations apply at
-// once), focus and page visibility, preferences in localStorage, the page's host object.
+// once), focus and page visibility, preferences in localStorage, fetch, Web Audio, geolocation, the
+// page's host object.
 #pragma once
 
 #include <memory>
@@ -20,6 +21,8 @@ class LocalStoragePreferences;
 struct WebPlatformOptions {
     // The CSS selector of the canvas.
     std::string canvas = "#canvas";
+    // The in-memory folder the page's assets were preloaded to.
+    std::string assetRoot = "/assets";
     // The clock's start instant (it runs on from there in real time); none: the system clock.
     std::optional<engine::DateTime> clockStart;
 };
@@ -44,6 +47,11 @@ public:
     engine::DeviceClock& Clock() override;
     engine::Preferences& Prefs() override;
     engine::HostActivity& Host() override;
+    engine::WebClient& Web() override;
+    engine::LocationService& Location() override;
+    std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
+    // A page on a touch screen (navigator.maxTouchPoints) is a phone for input.
+    bool TouchScreen() const override { return m_touchScreen; }
 
     // Applies the frame pacing to the browser's main loop; called once the loop runs (before, the
     // browser has no loop to time).
@@ -60,6 +68,9 @@ private:
     std::unique_ptr<engine::DeviceClock> m_clock;
     std::unique_ptr<LocalStoragePreferences> m_prefs;
     std::unique_ptr<engine::HostActivity> m_host;
+    std::unique_ptr<engine::WebClient> m_web;
+    std::unique_ptr<engine::LocationService> m_location;
+    bool m_touchScreen = false;
     int m_width = 1;
     int m_height = 1;
     float m_dpi = 160.0f;

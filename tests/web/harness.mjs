@@ -7,6 +7,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { before, after } from 'node:test';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const siteDir = process.env.QUORVIA_WEB_SITE ?? path.resolve(here, '../../build/web/site');
@@ -107,4 +108,44 @@ export async function frames(page, n) {
 
 export function skyTarget(d, suffix) {
   return d.sky.find((t) => t.path.endsWith(suffix));
+}
+
+// The fixed sky of the tests: 84 S 70 W at 2025-03-08 00:00 UTC, where the default view (north)
+// holds the Moon low and Sirius high.
+export const testPlace = { latitude: -84.0, longitude: -70.0 };
+export const testClock = '?utc=2025-03-08T00:00:00Z';
+
+// Stores `prefs` as the app's preferences before the page first starts (not again on a reload).
+export function storePrefs(prefs = testPlace) {
+  return (page) => page.addInitScript((stored) => {
+    if (!sessionStorage.getItem('quorvia.test.stored')) {
+      localStorage.setItem('quorvia.prefs', typeof stored === 'string' ? stored : JSON.stringify(stored));
+      sessionStorage.setItem('quorvia.test.stored', '1');
+    }
+  }, prefs);
+}
+
+// Touches through DevTools, in CSS pixels: each step of `moves` is one frame.
+export async function touchGesture(page, cdp, starts, moves) {
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: starts });
+  await frames(page, 2);
+  for (const points of moves) {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: points });
+    await frames(page, 1);
+  }
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
+
+// One served site and one browser for a test file: `env.site` and `env.browser` once its tests run.
+export function useSiteAndBrowser() {
+  const env = {};
+  before(async () => {
+    env.site = await serveSite();
+    env.browser = await launchBrowser();
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.site?.close();
+  });
+  return env;
 }

@@ -2,43 +2,23 @@
 // clock and place (84 S 70 W, 2025-03-08 00:00 UTC: the Moon low and Sirius high in the default view
 // to the north), each stands bright at the pixel the page's own dump predicts, and dark sky lies
 // between them.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serveSite, launchBrowser, phoneContext, openApp, skyTarget, frames } from './harness.mjs';
+import { serveSite, useSiteAndBrowser, phoneContext, openApp, skyTarget, frames, storePrefs, testPlace, testClock } from './harness.mjs';
 import { decodePng, brightest } from './png.mjs';
 
-let site, browser;
-before(async () => {
-  site = await serveSite();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await site?.close();
-});
-
-const place = { latitude: -84.0, longitude: -70.0 };
-
-// Stores the place as the app's preferences before the page starts.
-export async function storePlace(page, where = place) {
-  await page.addInitScript((prefs) => {
-    if (!sessionStorage.getItem('quorvia.test.placed')) {
-      localStorage.setItem('quorvia.prefs', JSON.stringify(prefs));
-      sessionStorage.setItem('quorvia.test.placed', '1');
-    }
-  }, where);
-}
+const env = useSiteAndBrowser();
 
 test('the page draws Sirius and the Moon at the pixels its camera predicts', async () => {
-  const context = await phoneContext(browser);
+  const context = await phoneContext(env.browser);
   try {
-    const { page, lines } = await openApp(context, site.url + '?utc=2025-03-08T00:00:00Z', { before: storePlace });
+    const { page, lines } = await openApp(context, env.site.url + testClock, { before: storePrefs() });
     await frames(page, 10);
     const d = await page.evaluate(() => Module.quorviaTest.dump());
     const shot = decodePng(await page.screenshot());
     assert.equal(shot.width, d.screen.w, 'the canvas has the device pixels of the viewport');
     assert.equal(shot.height, d.screen.h);
-    assert.deepEqual([d.app.place.latitude, d.app.place.longitude], [place.latitude, place.longitude]);
+    assert.deepEqual([d.app.place.latitude, d.app.place.longitude], [testPlace.latitude, testPlace.longitude]);
     for (const [name, radius] of [['天狼星', 4], ['MOON', 14]]) {
       const t = skyTarget(d, name);
       assert.ok(t, `${name} is a sky target`);
