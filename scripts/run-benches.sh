@@ -13,6 +13,11 @@ for program in "$build"/bench/bench_*; do
     status=1
   fi
 done
+echo "== windowed app (scripts/bench-window.py)"
+if ! python3 scripts/bench-window.py "$build" | tee -a "$summary"; then
+  echo "run-benches: the windowed run failed" >&2
+  status=1
+fi
 # The browser page's sizes and timings, when `make web` has built its site.
 site=${WEB_SITE:-build/web/site}
 if [ -f "$site/quorvia-web.wasm" ] && [ -d "$(dirname "$0")/../tests/web/node_modules/playwright-core" ]; then

@@ -129,6 +129,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->m_startCounter = SDL_GetPerformanceCounter();
     p->m_lastFrameCounter = p->m_startCounter;
     p->m_nextFrame = std::chrono::steady_clock::now();
+    p->m_lastActivity = p->m_nextFrame;
     SDL_StartTextInput();
     p->SetFramePacing(p->VSyncCount(), p->TargetFrameRate());
     return p;
@@ -152,13 +153,31 @@ engine::Vec2 SdlPlatform::ToPixels(float windowX, float windowY) const {
     return {windowX * sx, d.y - windowY * sy};
 }
 
+void SdlPlatform::PlaceTextInput(const engine::Input& input) {
+    if (input.TextInputArea() == m_textInputArea) return;
+    m_textInputArea = input.TextInputArea();
+    if (!m_textInputArea) return;
+    // Pixels with the origin at the bottom left to window points with the origin at the top left.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_graphics->Window(), &ww, &wh);
+    const engine::Vec2 d = m_graphics->Device().DrawableSize();
+    const float sx = d.x > 0 ? static_cast<float>(ww) / d.x : 1.0f;
+    const float sy = d.y > 0 ? static_cast<float>(wh) / d.y : 1.0f;
+    const engine::Input::TextArea& a = *m_textInputArea;
+    SDL_Rect r{static_cast<int>(a.position.x * sx), static_cast<int>((d.y - a.position.y - a.size.y) * sy),
+               static_cast<int>(a.size.x * sx), static_cast<int>(a.size.y * sy)};
+    SDL_SetTextInputRect(&r);
+}
+
 void SdlPlatform::Poll(engine::Input& input) {
     // What the last frame set is on disk before this one starts: a crash or a kill loses at most a frame.
     m_prefs->SaveIfChanged();
+    PlaceTextInput(input);
     input.BeginFrame();
     SDL_Event e;
     const engine::Vec2 size = m_graphics->Device().DrawableSize();
     while (SDL_PollEvent(&e)) {
+        m_lastActivity = std::chrono::steady_clock::now();
         switch (e.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_WINDOWEVENT:
@@ -255,12 +274,26 @@ double SdlPlatform::FramePeriodSeconds() const {
     return period;
 }
 
+void SdlPlatform::SetIdleFrameRate(int fps) {
+    if (fps != IdleFrameRate()) m_lastActivity = std::chrono::steady_clock::now();
+    engine::Platform::SetIdleFrameRate(fps);
+}
+
 void SdlPlatform::PaceFrame() {
     // When the swap waits the refreshes the app asked for, it already paced the frame. Otherwise
     // (the driver refused the interval, or offscreen) sleep until the frame's time is up; a frame
     // that ran late starts the next period afresh instead of hurrying to catch up.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point now = Clock::now();
+    if (m_options.fps < 0 && IdleFrameRate() > 0 && now - m_lastActivity > kIdleAfter) {
+        // Idle: the next frame at the idle rate, or as soon as an event arrives.
+        const Clock::time_point due =
+            m_nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / IdleFrameRate()));
+        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        if (waitMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs));
+        m_nextFrame = Clock::now();
+        return;
+    }
     const double period = FramePeriodSeconds();
     const bool swapPaces = m_options.fps < 0 && VSyncCount() > 0 && m_swapWaits >= VSyncCount();
     if (period <= 0 || swapPaces) {

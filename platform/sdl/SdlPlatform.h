@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/app/Platform.h"
+#include "engine/input/Input.h"
 #include "platform/desktop/JsonFilePreferences.h"
 #include "platform/sdl/SdlGraphics.h"
 
@@ -43,6 +45,7 @@ public:
     void Present() override;
     void PaceFrame() override;
     void SetFramePacing(int vsyncCount, int targetFps) override;
+    void SetIdleFrameRate(int fps) override;
     bool ShouldQuit() const override { return m_quit; }
     bool HasFocus() const override { return m_focus; }
 
@@ -60,11 +63,16 @@ public:
     // The time one frame should take, seconds (0: no waiting): --fps when given, else the app's
     // swap interval at the display's refresh rate, no faster than its target rate.
     double FramePeriodSeconds() const;
+    // How long the user must do nothing before frames drop to the idle rate.
+    static constexpr std::chrono::seconds kIdleAfter{3};
 
 private:
     SdlPlatform() = default;
     engine::Vec2 ToPixels(float windowX, float windowY) const;
+    // Places the input method's candidate window at the focused text field (when that changed).
+    void PlaceTextInput(const engine::Input& input);
 
+    std::optional<engine::Input::TextArea> m_textInputArea;  // as last given to SDL
     SdlPlatformOptions m_options;
     std::unique_ptr<SdlGraphics> m_graphics;
     std::unique_ptr<engine::HostActivity> m_host;
@@ -78,6 +86,7 @@ private:
     unsigned long long m_lastFrameCounter = 0;
     std::chrono::steady_clock::time_point m_nextFrame;  // when the next frame may start
     int m_swapWaits = 0;                                // refreshes the swap itself waits
+    std::chrono::steady_clock::time_point m_lastActivity;  // the last event, or the last idle grant
 };
 
 }  // namespace platform
