@@ -7,6 +7,8 @@
 #   make test-sanitize  build with Clang, AddressSanitizer and UndefinedBehaviorSanitizer and run every test
 #                       (SANITIZE_LABELS='unit|integration' runs only those labels)
 #   make fuzz           build the libFuzzer targets (Clang, ASan + UBSan) and run each FUZZ_SECONDS (60)
+#   make web            build the browser page into a static site folder (build/web/site)
+#   make run-web        build it and serve it on 127.0.0.1 (PORT=8765 by default)
 CXX ?= g++
 ifeq ($(origin CXX),default)
 CXX := g++
@@ -23,7 +25,9 @@ SANITIZE_LABELS ?=
 FUZZ_SECONDS ?= 60
 CLANG_FLAGS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORVIA_BENCH=OFF -DQUORVIA_FUZZ=ON
 
-.PHONY: all deps configure build run test test-sanitize fuzz bench catalogue clean format
+WEB_BUILD_DIR ?= build/web
+
+.PHONY: all deps configure build run test test-web web run-web test-sanitize fuzz bench catalogue clean format
 
 all: build
 
@@ -39,8 +43,19 @@ build: configure
 run: build
 	@bash scripts/run-app.sh $(BUILD_DIR)
 
-test: build
+test: build web
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@bash scripts/test-web.sh $(WEB_BUILD_DIR)/site
+
+# The browser tests alone, against the site `make web` built.
+test-web: web
+	@bash scripts/test-web.sh $(WEB_BUILD_DIR)/site
+
+web: deps
+	@JOBS=$(JOBS) bash scripts/build-web.sh $(WEB_BUILD_DIR)
+
+run-web: web
+	@bash scripts/run-web.sh $(WEB_BUILD_DIR)/site
 
 test-sanitize: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CLANG_FLAGS) $(CMAKE_FLAGS) >/dev/null

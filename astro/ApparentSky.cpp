@@ -27,13 +27,6 @@ double Wrap360(double deg) {
     return deg < 0 ? deg + 360.0 : deg;
 }
 
-// The direction `u` (unit) as an observer moving with `velocity` (AU per day) sees it, to first order
-// in v / c (under 0.001 arcsecond of error).
-Vec3d Aberrate(const Vec3d& u, const Vec3d& velocity) {
-    const Vec3d beta = velocity * (1.0 / kLightAuPerDay);
-    return (u + beta - u * u.Dot(beta)).Normalized();
-}
-
 // The topocentric place of a geocentric true-of-date position `geo` (AU).
 ApparentPlace Topocentric(const SkyInstant& at, double latitudeDeg, double longitudeDeg, const Vec3d& geo) {
     const Vec3d topo = geo - ObserverPosition(at, latitudeDeg, longitudeDeg);
@@ -108,19 +101,26 @@ void HorizontalFromEquatorial(double haDeg, double decDeg, double latitudeDeg, d
     azDeg = (x == 0 && y == 0) ? 0 : Wrap360(std::atan2(y, x) / kDegD);
 }
 
+Vec3d Aberrate(const Vec3d& u, const Vec3d& velocity) {
+    const Vec3d beta = velocity * (1.0 / kLightAuPerDay);
+    return (u + beta - u * u.Dot(beta)).Normalized();
+}
+
+Vec3d MovedByProperMotion(double raHours, double decDeg, double pmRaCosDec, double pmDec, double years) {
+    const double mas = kArcsecD / 1000.0;
+    const double dec = decDeg * kDegD + pmDec * mas * years;
+    const double cosDec = std::cos(decDeg * kDegD);
+    const double ra = raHours * 15 * kDegD + (cosDec > 1e-9 ? pmRaCosDec * mas * years / cosDec : 0);
+    return FromSpherical(ra, dec);
+}
+
 Vec3d StarOfDate(const SkyInstant& at, const Vec3d& j2000) {
     return at.j2000ToDate * Aberrate(j2000, at.earthVelocity);
 }
 
 ApparentPlace ApparentStar(const SkyInstant& at, double latitudeDeg, double longitudeDeg, double raHours, double decDeg,
                            double pmRaCosDec, double pmDec) {
-    // Proper motion taken along the great circle's tangent: exact enough for a few centuries.
-    const double years = at.T * 100.0;
-    const double mas = kArcsecD / 1000.0;
-    const double dec = decDeg * kDegD + pmDec * mas * years;
-    const double cosDec = std::cos(decDeg * kDegD);
-    const double ra = raHours * 15 * kDegD + (cosDec > 1e-9 ? pmRaCosDec * mas * years / cosDec : 0);
-    const Vec3d ofDate = StarOfDate(at, FromSpherical(ra, dec));
+    const Vec3d ofDate = StarOfDate(at, MovedByProperMotion(raHours, decDeg, pmRaCosDec, pmDec, at.T * 100.0));
     double raDate = 0, decDate = 0;
     ToSpherical(ofDate, raDate, decDate);
     ApparentPlace p;

@@ -52,6 +52,13 @@ ApparentPlace ApparentStar(const SkyInstant& at, double latitudeDeg, double long
 // The Sun, a planet or the Moon.
 ApparentPlace ApparentBody(const SkyInstant& at, double latitudeDeg, double longitudeDeg, PlanetName name);
 
+// The direction `u` (unit) as seen by an observer moving with `velocity` (AU per day): the annual
+// aberration, to first order in v / c (under 0.001" of error).
+Vec3d Aberrate(const Vec3d& u, const Vec3d& velocity);
+// The J2000 direction of a star at `raHours`, `decDeg` moved by its proper motion (mas a year along the
+// parallel and the meridian) over `years` from J2000.0, taken along the tangent (exact enough for a few
+// centuries).
+Vec3d MovedByProperMotion(double raHours, double decDeg, double pmRaCosDec, double pmDec, double years);
 // The true equatorial direction of date of the J2000 direction `j2000`, with the annual aberration.
 Vec3d StarOfDate(const SkyInstant& at, const Vec3d& j2000);
 // The local apparent sidereal angle in degrees [0, 360) at the east longitude `longitudeDeg`.

@@ -1,6 +1,7 @@
 #include "astro/SkyModel.h"
 
 #include "astro/ApparentSky.h"
+#include "astro/ProperMotion.h"
 
 namespace {
 
@@ -49,11 +50,13 @@ engine::Vec3 SkyModel::Body(double longitude, double latitude, PlanetName name, 
 }
 
 engine::Vec2 SkyModel::Star(double longitude, double latitude, double raHours, double decDeg,
-                            const engine::DateTime& utc) {
+                            const engine::DateTime& utc, int hip) {
     if (s_current == SkyModelKind::Simple) {
         return CelestialCoordinates::CalculateHorizontalCoordinatesStar(longitude, latitude, raHours, decDeg, utc);
     }
-    const astro::ApparentPlace p = astro::ApparentStar(InstantAt(utc), latitude, longitude, raHours, decDeg);
+    const ProperMotion* pm = hip > 0 ? FindProperMotion(hip) : nullptr;
+    const astro::ApparentPlace p = astro::ApparentStar(InstantAt(utc), latitude, longitude, raHours, decDeg,
+                                                       pm ? pm->pmRaCosDec : 0, pm ? pm->pmDec : 0);
     return {static_cast<float>(p.altDeg), static_cast<float>(p.azDeg)};
 }
 

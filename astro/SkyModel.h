@@ -35,9 +35,10 @@ public:
     // CelestialCoordinates functions do (the Moon's record keeps distance 0).
     static engine::Vec3 Body(double longitude, double latitude, PlanetName name, const engine::DateTime& utc,
                              PlanetPosData& posData);
-    // (alt, az) of a star at its J2000 place, without proper motion.
+    // (alt, az) of a star at its J2000 place; in the accurate model with its proper motion when `hip`
+    // is the Hipparcos number of a fast star (astro/ProperMotion.h).
     static engine::Vec2 Star(double longitude, double latitude, double raHours, double decDeg,
-                             const engine::DateTime& utc);
+                             const engine::DateTime& utc, int hip = 0);
     // The altitude (degrees) a body's place from Body must exceed to count as risen: 0 in the simple
     // model; the standard altitudes in the accurate one (the Moon's depends on its distance).
     static double RisenAltitude(PlanetName name, double distanceAu);

@@ -18,7 +18,7 @@ constexpr float kRad2DegF = 57.29578f;
 }  // namespace
 
 engine::Vec2 UtilsAstro::RaDec2AltAz(float ra, float dec, engine::TimeSpan span) {
-    return CelestialCoordinates::CalculateHorizontalCoordinatesStar(m_Longitude, m_Latitude, ra, dec, _Time + span);
+    return SkyModel::Star(m_Longitude, m_Latitude, ra, dec, _Time + span);
 }
 
 engine::Vec3 UtilsAstro::AltAz2Position(float alt, float az) { return SkyPointFromAltAz(alt, az, Radius); }

@@ -83,8 +83,8 @@ public:
     static float Longitude() { return m_Longitude; }
 
     // ---- Sphere transforms --------------------------------------------------------------------
-    // (alt, az) in degrees of the object at `ra` hours, `dec` degrees for the observer at the moment
-    // _Time + span (the preview offset is not included).
+    // (alt, az) in degrees of the object at `ra` hours, `dec` degrees (J2000) for the observer at the
+    // moment _Time + span (the preview offset is not included), from the current sky model.
     static engine::Vec2 RaDec2AltAz(float ra, float dec, engine::TimeSpan span);
     // The point on the sphere of radius Radius at altitude `alt`, azimuth `az` (degrees): the
     // mapping of astro/SkyPlacement.h, which the scene uses with Global::SphereRadius.
@@ -157,6 +157,16 @@ public:
     // equatorial ones for the start-up observer at m_StartTime by the star formula (its mean sidereal
     // angle). The sky root's rotation is computed from it and the instant every frame, not accumulated.
     inline static astro::Mat3d m_StoredFrame;
+    // The accurate model places the stars with the aberration and proper motion of one instant,
+    // m_PlacementTime (m_StartTime at first): the Earth's velocity then (J2000 equatorial, AU per day)
+    // and the years from J2000.0. When the sky time strays more than kPlacementDays from it, the
+    // clock moves it to the sky time and counts m_PlacementEpoch up, and the star field places its
+    // stars again: the aberration of a fixed instant drifts by up to 10" a month.
+    inline static engine::DateTime m_PlacementTime;
+    inline static astro::Vec3d m_PlacementEarthVelocity;
+    inline static double m_PlacementYears = 0;
+    inline static int m_PlacementEpoch = 0;
+    static constexpr double kPlacementDays = 30;
     // Change of frame from the start-up observer to the current observer at m_StartTime.
     inline static engine::Quat m_OffsetQuaternion;
     // The sky sphere's rotation for the current frame (the star field's root takes it).
@@ -202,6 +212,12 @@ public:
     // since m_StartTime at the mean sidereal rate; in the accurate one the rotation from m_StoredFrame
     // to the true sky of the instant (precession, nutation, apparent sidereal angle).
     static void UpdateRotation();
+    // Where the accurate model places a star in the sky root (radius Radius): its J2000 place moved by
+    // its proper motion (when `hip` is a fast star of astro/ProperMotion.h) and by the annual
+    // aberration at m_PlacementTime, in m_StoredFrame. The sky root's rotation does the rest.
+    static engine::Vec3 StoredStarPosition(double raHours, double decDeg, int hip);
+    // Moves the accurate model's placement instant to `utc` (see m_PlacementTime).
+    static void SetPlacementTime(const engine::DateTime& utc);
     // The accurate model's sky-root rotation at the universal `utc` for the current observer.
     static engine::Quat AccurateSkyRotation(const engine::DateTime& utc);
     // Calls the MainUpdate handlers.

@@ -20,6 +20,7 @@
 
 #include "astro/ApparentSky.h"
 #include "astro/ObserverPlace.h"
+#include "astro/ProperMotion.h"
 #include "astro/SkyModel.h"
 #include "astro/TimeManager.h"
 #include "core/Global.h"
@@ -161,12 +162,29 @@ void UtilsAstro::InitAxis(const engine::DateTime& utcNow) {
     // How the star formula places the stars at start-up: its mean sidereal angle for this observer.
     const double D = CelestialCoordinates::DayCount(m_StartTime);
     m_StoredFrame = astro::HorizonMatrix(m_Latitude, CelestialCoordinates::MeanSiderealDegrees(D, D / 36525.0, m_Longitude));
+    if (SkyModel::IsAccurate()) SetPlacementTime(m_StartTime);
     m_InitEarthAxis = engine::Vec3::Zero();
     m_InitEarthForward = engine::Vec3::Zero();
     SetEarthAxis();
     m_InitEarthAxis = EarthAxis;
     m_InitEarthForward = EarthForward;
     EarchQuaternion = SkyModel::IsAccurate() ? AccurateSkyRotation(_Time) : engine::Quat::Identity();
+}
+
+void UtilsAstro::SetPlacementTime(const engine::DateTime& utc) {
+    const astro::SkyInstant at = astro::SkyInstant::At(utc);
+    m_PlacementTime = utc;
+    m_PlacementEarthVelocity = at.earthVelocity;
+    m_PlacementYears = at.T * 100.0;
+    ++m_PlacementEpoch;
+}
+
+engine::Vec3 UtilsAstro::StoredStarPosition(double raHours, double decDeg, int hip) {
+    const ProperMotion* pm = FindProperMotion(hip);
+    const astro::Vec3d j2000 = pm ? astro::MovedByProperMotion(raHours, decDeg, pm->pmRaCosDec, pm->pmDec, m_PlacementYears)
+                                  : astro::FromSpherical(raHours * 15 * astro::kDegD, decDeg * astro::kDegD);
+    const astro::Vec3d p = m_StoredFrame * astro::Aberrate(j2000, m_PlacementEarthVelocity) * Radius;
+    return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
 }
 
 engine::Quat UtilsAstro::AccurateSkyRotation(const engine::DateTime& utc) {
@@ -184,7 +202,9 @@ double UtilsAstro::SkyTurnDegrees(double daysSinceStart) {
 
 void UtilsAstro::UpdateRotation() {
     if (SkyModel::IsAccurate()) {
-        EarchQuaternion = AccurateSkyRotation(_Time + _TimeOffset);
+        const engine::DateTime sky = _Time + _TimeOffset;
+        if (std::fabs((sky - m_PlacementTime).TotalDays()) > kPlacementDays) SetPlacementTime(sky);
+        EarchQuaternion = AccurateSkyRotation(sky);
         return;
     }
     const double days = ((_Time + _TimeOffset) - m_StartTime).TotalDays();

@@ -103,3 +103,27 @@ BENCHMARK(BM_AccurateSkyRotation)->Unit(benchmark::kMicrosecond);
 QUORVIA_TIME_BUDGET("BM_AccurateSkyRotation", "sky root rotation per frame, accurate model", "us", 5);
 
 }  // namespace
+
+namespace {
+
+// What the accurate model adds to start-up: every catalogue star placed with its proper motion (the
+// fast ones) and the aberration, instead of the star formula. The whole of it stays under the 10 ms
+// that start-up may grow by.
+void BM_AccurateStarPlacement(benchmark::State& state) {
+    UtilsAstro::m_Latitude = 39.9f;
+    UtilsAstro::m_Longitude = 116.38f;
+    UtilsAstro::InitAxis(DateTime(2025, 3, 1, 12, 0, 0));
+    constexpr int kStars = 41411;
+    for (auto _ : state) {
+        float sum = 0;
+        for (int i = 0; i < kStars; ++i) {
+            const double ra = 24.0 * i / kStars, dec = -89.0 + 178.0 * ((i * 7919) % kStars) / kStars;
+            sum += UtilsAstro::StoredStarPosition(ra, dec, i * 3).y;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_AccurateStarPlacement)->Unit(benchmark::kMillisecond);
+QUORVIA_TIME_BUDGET("BM_AccurateStarPlacement", "placing 41411 stars at start-up, accurate model", "ms", 10);
+
+}  // namespace

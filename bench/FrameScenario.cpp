@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -60,6 +61,9 @@ public:
         m_maxWall = std::max(m_maxWall, w);
         m_maxCpu = std::max(m_maxCpu, c);
         m_maxMain = std::max(m_maxMain, m);
+        if (std::getenv("QUORVIA_BENCH_SLOW_MS") && w > std::atof(std::getenv("QUORVIA_BENCH_SLOW_MS"))) {
+            std::fprintf(stderr, "slow frame %d: wall %.1f ms, cpu %.1f ms, main %.1f ms\n", m_frames, w, c, m);
+        }
     }
     void Into(FrameFigures& f) const {
         f.frames = m_frames;

@@ -5,7 +5,8 @@
 // app with the automation driver, headless or on the offscreen GL device at 1080 x 1920, and times
 // every frame from one AfterRender to the next: wall time (after glFinish when there is a GL device,
 // so the driver and the rasteriser are inside), the process's CPU time (every thread: the app's and
-// the GL driver's) and the main thread's CPU time.
+// the GL driver's) and the main thread's CPU time. With QUORVIA_BENCH_SLOW_MS=N in the environment,
+// every frame longer than N ms is named on stderr (its number from the first sky on).
 #pragma once
 
 #include <functional>

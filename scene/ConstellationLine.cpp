@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "astro/CelestialCoordinates.h"
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "data/DataConstellationLineManager.h"
@@ -34,6 +35,8 @@ void ConstellationLine::Start() {
 }
 
 engine::Vec3 ConstellationLine::PointFor(float raDeg, float decDeg) const {
+    // In the accurate model the figures stand in the sky root's start-up frame, with the stars.
+    if (SkyModel::IsAccurate()) return UtilsAstro::StoredStarPosition(raDeg / 15.0, decDeg, 0);
     const engine::Vec2 altAz = CelestialCoordinates::CalculateHorizontalCoordinatesStar(
         UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, raDeg / 15.0, decDeg, m_buildTime);
     return SkyPointFromAltAz(altAz.x, altAz.y, Global::SphereRadius);

@@ -65,6 +65,7 @@ std::size_t NebulaManager::LoadPictures(std::size_t count) {
     for (; count > 0 && m_nextPicture < nebulaPictureMR.size(); --count, ++m_nextPicture) {
         if (engine::MeshRenderer* mr = nebulaPictureMR[m_nextPicture]) {
             mr->GetMaterial().SetTexture("_Texture", engine::LoadTexture(assets, m_picturePaths[m_nextPicture]));
+            if (curAlpha != 0.0f) mr->GetMaterial().SetFloat("_Alpha", curAlpha);
         }
     }
     return nebulaPictureMR.size() - m_nextPicture;
@@ -169,8 +170,9 @@ void NebulaManager::SetNebulaAlphaByView(float view) {
     const float a = SkyRules::NebulaAlpha(view);
     if (a == curAlpha) return;
     curAlpha = a;
-    if (a > 0.0f) LoadPictures(nebulaPictureMR.size());
-    for (engine::MeshRenderer* mr : nebulaPictureMR) {
+    // Only the pictures already loaded: the rest take curAlpha as they arrive.
+    for (std::size_t i = 0; i < m_nextPicture && i < nebulaPictureMR.size(); ++i) {
+        engine::MeshRenderer* mr = nebulaPictureMR[i];
         if (mr && mr->HasOwnMaterial()) mr->GetMaterial().SetFloat("_Alpha", a);
     }
 }

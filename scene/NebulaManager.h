@@ -48,8 +48,10 @@ public:
     // four vertices.
     static bool SetQuadMesh(engine::MeshRenderer* filter, std::span<const engine::Vec3> positions);
 
-    // Pictures are decoded after start-up, kPicturesPerFrame a frame, so that start-up does not wait
-    // for them; any still missing are loaded at once when the pictures are about to show.
+    // Pictures are decoded after start-up, kPicturesPerFrame a frame, so that no frame waits for
+    // them all (on the phone path the view opens narrow enough to show them at once). A picture
+    // stays at opacity 0 until its texture is there, and takes curAlpha when it arrives, so none
+    // ever shows as a blank quad.
     static constexpr std::size_t kPicturesPerFrame = 4;
     // Loads the textures of up to `count` more pictures; returns how many are still missing.
     std::size_t LoadPictures(std::size_t count);

@@ -1,8 +1,11 @@
 #include "scene/StarManager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 #include "astro/CelestialCoordinates.h"
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "data/DataConstellationManager.h"
@@ -79,6 +82,17 @@ void StarManager::InitStarLevel() {
     if (m_ListStarLevel.empty()) engine::Log::Error("stars", "the star-level table is empty; no stars can be placed");
 }
 
+namespace {
+
+// The Hipparcos number of a record's text, 0 when it holds none.
+int HipparcosNumber(const std::string& text) {
+    int hip = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hip);
+    return error == std::errc() && end == text.data() + text.size() ? hip : 0;
+}
+
+}  // namespace
+
 void StarManager::SetupStars() {
     if (m_ListStarLevel.empty()) return;
     engine::Scene& scene = engine::Engine::Current()->GetScene();
@@ -87,17 +101,23 @@ void StarManager::SetupStars() {
     m_storage.reserve(rows.size());
     Stars.reserve(rows.size());
     // The level roots' world-to-local matrices, once per level rather than once per star.
-    std::vector<engine::Mat4> toLevel;
+    std::vector<engine::Mat4>& toLevel = m_toLevel;
+    toLevel.clear();
     toLevel.reserve(m_ListStarLevel.size());
     for (const StarLevel& level : m_ListStarLevel) toLevel.push_back(level.root.Get()->WorldToLocal());
+    m_levelOf.reserve(rows.size());
+    m_placementEpoch = UtilsAstro::m_PlacementEpoch;
     for (const Game::DataConstellation& row : rows) {
         float m = 0;
         StarLevel* level = GetLevelByMagnitude(row, m);
         engine::Node* root = level->root.Get();
-        const engine::Vec3 p = PosByRaDecAt(row.RA_2, row.DEC_2, now);
+        const engine::Vec3 p = SkyModel::IsAccurate()
+                                   ? UtilsAstro::StoredStarPosition(row.RA_2, row.DEC_2, HipparcosNumber(row.HIPID))
+                                   : PosByRaDecAt(row.RA_2, row.DEC_2, now);
         engine::Node* node = scene.CreateNode(row.FixedName.empty() ? "HD " + row.HDID : row.FixedName, root);
         // The star keeps its world position below its level root.
-        node->SetLocalPosition(toLevel[static_cast<std::size_t>(level - m_ListStarLevel.data())].MultiplyPoint3x4(p));
+        m_levelOf.push_back(static_cast<std::uint8_t>(level - m_ListStarLevel.data()));
+        node->SetLocalPosition(toLevel[m_levelOf.back()].MultiplyPoint3x4(p));
         const float s = SkyRules::StarScale(m);
         node->SetLocalScale({s, s, s});
         auto* r = node->AddComponent<engine::MeshRenderer>();
@@ -144,6 +164,8 @@ StarLevel* StarManager::GetLevelByMagnitude(const Game::DataConstellation& data,
 }
 
 engine::Vec3 StarManager::GetPosByRaDec(float ra, float dec, float /*distance*/) const {
+    // The accurate model places everything on the sky root as the stars are: in its start-up frame.
+    if (SkyModel::IsAccurate()) return UtilsAstro::StoredStarPosition(ra, dec, 0);
     return PosByRaDecAt(ra, dec, Global::GetUtcNow());
 }
 
@@ -188,5 +210,17 @@ void StarManager::ResizeStars(float fovDeg) {
 }
 
 void StarManager::SetTimeUpdate() {
+    if (SkyModel::IsAccurate() && m_placementEpoch != UtilsAstro::m_PlacementEpoch) PlaceStarsAgain();
     if (engine::Node* sky = StarsParentsTrans.Get()) sky->SetRotation(UtilsAstro::EarchQuaternion);
+}
+
+void StarManager::PlaceStarsAgain() {
+    m_placementEpoch = UtilsAstro::m_PlacementEpoch;
+    for (std::size_t i = 0; i < m_storage.size() && i < m_levelOf.size(); ++i) {
+        StarObject& star = *m_storage[i];
+        engine::Node* node = star.trans.Get();
+        if (!node || !star.data) continue;
+        star.pos = UtilsAstro::StoredStarPosition(star.ra, star.dec, HipparcosNumber(star.data->HIPID));
+        node->SetLocalPosition(m_toLevel[m_levelOf[i]].MultiplyPoint3x4(star.pos));
+    }
 }

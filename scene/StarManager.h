@@ -8,10 +8,12 @@
 // of view in degrees. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Vec3.h"
 #include "engine/time/DateTime.h"
 #include "engine/scene/Handle.h"
@@ -43,7 +45,9 @@ public:
     // Fades the levels for a field of view in degrees (one material change per level) and keeps the
     // stars' on-screen size in range.
     void SetAlpha(float view);
-    // The sky root takes the sky clock's rotation (UtilsAstro::EarchQuaternion).
+    // The sky root takes the sky clock's rotation (UtilsAstro::EarchQuaternion); in the accurate model
+    // the stars are placed again first when the clock has moved their placement instant
+    // (UtilsAstro::m_PlacementEpoch).
     void SetTimeUpdate();
     // The level of a star record and its parsed magnitude (21 when the text does not parse).
     StarLevel* GetLevelByMagnitude(const Game::DataConstellation& data, float& magnitude);
@@ -57,7 +61,13 @@ private:
     void AddLightingStar(StarObject* star);
     void ResizeStars(float fovDeg);
     engine::Vec3 PosByRaDecAt(float ra, float dec, const engine::DateTime& utc) const;
+    // The accurate model's placement of every star for the current placement instant.
+    void PlaceStarsAgain();
 
     std::vector<std::unique_ptr<StarObject>> m_storage;
+    // For each star of m_storage (in building order) its level's world-to-local matrix at building time.
+    std::vector<engine::Mat4> m_toLevel;
+    std::vector<std::uint8_t> m_levelOf;
+    int m_placementEpoch = 0;
     float m_lastSizeFov = -1.0f;
 };

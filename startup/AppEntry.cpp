@@ -9,6 +9,7 @@
 #include "core/DlgLoading.h"
 #include "core/UGUIHover.h"
 #include "core/UIEventListener.h"
+#include "panels/DlgSerch/InitScrollRect_Serch.h"
 #include "startup/ClientMain.h"
 #include "startup/PanelWiring.h"
 #include "data/DataManager.h"
@@ -24,6 +25,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgRuler2/InitScrollRect_Default.h"
 
 namespace {
 
@@ -78,7 +80,10 @@ void AppEntry::Awake() {
 
 engine::Task<void> AppEntry::CreationSequence() {
     engine::Engine* engine = engine::Engine::Current();
-    engine->SetFramePacing(2, 60);
+    // The loading frames run at the display's rate (at most 60 a second): the staged start counts
+    // frames, so a slower rate would delay the first sky. The app's own rate, every second refresh,
+    // starts with the first sky (ClientMain's last stage).
+    engine->SetFramePacing(1, 60);
     // There is one scene for the app's whole life, so the node outlives every scene change by
     // construction.
     DlgLoading::singleton().SetVisible(true);
@@ -128,6 +133,9 @@ void AppEntry::Update() {
         if (focus != m_lastPlatformFocus) {
             m_lastPlatformFocus = focus;
             m_isApplicationFocus = focus;
+            // The desktop has no host activity to ask for the sound back: a window brought back
+            // after the menu minimised it resumes the sound as the host's "getFocus" would.
+            if (focus && engine->GetPlatform().Identity() == engine::RuntimePlatform::Desktop) getFocus("");
         }
     }
     if (ReadyUpdate && !DlgLoading::singleton().IsVisible()) {
@@ -162,4 +170,6 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
     registry.Register<AppEntry>(AppEntry::kTypeName);
     registry.Register<UIEventListener>(UIEventListener::kTypeName);
     registry.Register<UGUIHover>(UGUIHover::kTypeName);
+    registry.Register<InitScrollRect_Serch>(InitScrollRect_Serch::kTypeName);
+    registry.Register<InitScrollRect_Default>(InitScrollRect_Default::kTypeName);
 }

@@ -1,7 +1,8 @@
 // The entry component: the one component of the first scene. It sets the frame pacing, shows the
 // loading panel, starts the catalogue load, hands over to the main controller once the catalogue is
 // in, and from then on gates the per-frame loop. It also answers the A and S time-scale keys and
-// the host activity's request to resume the app's sound (getFocus).
+// the host activity's request to resume the app's sound (getFocus), which on the desktop comes
+// when the window gets the focus back (after the menu minimised it).
 //
 // Start-up, frame by frame (F is the frame the scene was loaded in):
 //   F        Awake: Instance, frame pacing (vsync 2, 60 fps), the loading panel shown

@@ -81,6 +81,9 @@ nlohmann::json DescribeAppState() {
     app["startup"] = entry ? entry->StartupState() : std::string("none");
     app["ReadyUpdate"] = entry && entry->ReadyUpdate;
     app["IsApplicationFocus"] = entry ? entry->IsApplicationFocus() : false;
+    // The app's sound on the interface camera (null when the scene has none).
+    engine::AudioSource* sound = entry ? entry->UICameraAudio() : nullptr;
+    app["soundPlaying"] = sound ? nlohmann::json(sound->IsPlaying()) : nlohmann::json(nullptr);
     app["Global.LoadReady"] = Global::LoadReady;
     app["Global.StarInfoMode"] = Global::StarInfoMode;
     app["timeScale"] = engine::Time::TimeScale();

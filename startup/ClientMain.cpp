@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/tasks/Awaitables.h"
+#include "panels/DlgTest/DlgTest.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
 #include "scene/StarManager.h"
@@ -31,6 +32,8 @@ engine::Task<void> ClientMain::StartStages() {
     SystemManager::singleton().Start();
     ConfigSetting::singleton().Settting();
     InputManager::singleton().Start();
+    // The test panel's layout loads with the input manager, before every other panel.
+    DlgTest::singleton().SetVisible(true);
     MainCameraManager::singleton().Start();
     SunSystemManager::singleton().Start();
     StarManager::singleton().Start();
@@ -59,6 +62,7 @@ engine::Task<void> ClientMain::StartStages() {
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
+    if (engine::Engine* engine = engine::Engine::Current()) engine->SetFramePacing(2, 60);
     m_stagesDone = 3;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
 }
@@ -73,7 +77,7 @@ void ClientMain::Update() {
     UIManager::singleton().Update();
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
-    if (engine && engine->GetInput().GetKeyDown("Escape")) OnHomeClick();
+    if (engine && engine->GetInput().GetKeyDown("Escape") && !(EscapeTaken && EscapeTaken())) OnHomeClick();
 }
 
 void ClientMain::OnHomeClick() { CallHost("goHome"); }

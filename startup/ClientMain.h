@@ -3,6 +3,8 @@
 // activity ("goHome", "getFocus", "openEE").
 #pragma once
 
+#include <functional>
+
 #include "core/Singleton.h"
 #include "engine/tasks/Task.h"
 
@@ -14,6 +16,10 @@ public:
     void Start();
     // One frame of manager work; runs only while the loading panel is hidden (AppEntry).
     void Update();
+
+    // Asked when Escape is pressed: true when a panel used the key (the search panel closes), so that
+    // the app does not also go home. Installed by the panel wiring; unset, Escape goes home.
+    inline static std::function<bool()> EscapeTaken;
 
     // Host calls without arguments. A failed host call is written to the log and the app goes on.
     void OnHomeClick();

@@ -46,7 +46,7 @@ void InputManager::Start(engine::Scene* scene) {
         engine::Log::Error("view", "InputManager.Start: no scene; start the engine first");
         return;
     }
-    if (engine) m_isPhone = IsPhone(engine->GetPlatform().Identity());
+    if (engine) m_isPhone = engine->GetPlatform().TouchScreen();
     // (The test panel, set up here, is not built.)
     engine::Node* lookAt = scene->CreateNode("TransLookAt");
     lookAt->SetPositionAndRotation(engine::Vec3{}, engine::Quat::Identity());
@@ -86,11 +86,12 @@ engine::Camera* InputManager::MainCamera() const { return m_camera.Get(); }
 void InputManager::Update() {
     engine::Engine* engine = engine::Engine::Current();
     if (!engine) return;
+    m_touchScreen = engine->GetPlatform().TouchScreen();
     UpdateWith(engine->GetInput(), engine->GetPlatform().Identity(), engine::Time::DeltaTime());
 }
 
 void InputManager::UpdateWith(const engine::Input& input, engine::RuntimePlatform platform, float dtSeconds) {
-    m_isPhone = IsPhone(platform);
+    m_isPhone = IsPhone(platform) || m_touchScreen;
     if (m_isPhone) Pinch(input, dtSeconds);
     if (CompassOn()) return;
     if (m_isPhone) {
@@ -185,9 +186,13 @@ void InputManager::Mouse(const engine::Input& input, float dt) {
         const float tilt = input.GetAxis("Mouse Y") * scaleValueLerp / -60.0f;
         Cameras().GetRotationMovement(pan, tilt, dt);
     }
+    // The wheel zooms the sky only over the sky: over a panel it belongs to the panel (the
+    // information panel's chart scrolls with it).
     const float wheel = input.GetAxis("Mouse ScrollWheel");
-    if (wheel != 0.0f) {
-        scaleValue = engine::Clamp(scaleValue + wheel * dt * -500.0f, kWheelViewMin, kWheelViewMax);
+    if (wheel != 0.0f && PointerOverBackground()) {
+        // A notch moves the target by the same step at any frame rate: the step of one frame at the
+        // app's own rate. (Times the frame's dt it was 0.83 degrees at 60 fps and twice that at 30.)
+        scaleValue = engine::Clamp(scaleValue + wheel * kWheelSecondsPerNotch * -500.0f, kWheelViewMin, kWheelViewMax);
     }
     scaleValueLerp = engine::Lerp(scaleValueLerp, scaleValue, 10.0f * dt);
     ApplyFieldOfView(scaleValueLerp);

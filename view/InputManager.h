@@ -5,8 +5,8 @@
 // orientation `aimQuaternion`; the camera root slerps to the aim at 5 × dt per frame and the main
 // camera's field of view follows the target at 10 × dt. Desktop path (every other platform): the right
 // mouse button, or a left-button drag that starts on the sky background, turns the view through
-// MainCameraManager; the wheel sets `scaleValue` within 1 .. 120, smoothed into the camera the same
-// way. With the compass mode on the view is not turned by input; the phone's pinch still zooms.
+// MainCameraManager; the wheel over the sky background sets `scaleValue` within 1 .. 120, smoothed
+// into the camera the same way. With the compass mode on the view is not turned by input; the phone's pinch still zooms.
 //
 // Units: fields of view are the main camera's vertical field of view in degrees; screen points are
 // pixels from the bottom-left corner; RotationX is the pitch in degrees (positive looks down), kept
@@ -41,6 +41,9 @@ public:
     // The desktop wheel's bounds, degrees.
     static constexpr float kWheelViewMin = 1.0f;
     static constexpr float kWheelViewMax = 120.0f;
+    // The wheel's zoom per notch is the Part's per-frame step taken at the app's 30 frames a second
+    // (1.67 degrees a notch), whatever the frame rate; the smoothing towards it runs per second.
+    static constexpr float kWheelSecondsPerNotch = 1.0f / 30.0f;
 
     // Public so that tests can make instances of their own; the app uses singleton().
     InputManager() = default;
@@ -119,6 +122,8 @@ private:
     engine::ComponentHandle<engine::Camera> m_camera;
     bool m_hasAim = false;
     bool m_isPhone = false;
+    // The running platform's screen takes touches (a browser on a phone): touch works as on a phone.
+    bool m_touchScreen = false;
     // A left-button drag that began over the sky background turns the view until the button is up.
     bool m_leftDragTurning = false;
 };

@@ -4,6 +4,7 @@
 //   --prefs FILE with either: the preferences file (headless runs otherwise keep them in memory)
 //   --demo with either: the interface demo (DemoLayout) instead of the app's main scene
 //   --lat L --lon L with either: the observer's place, reported as the location service's fix
+//   --fps N, --size WxH with the window: its frame rate (0: uncapped) and size
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -36,13 +37,17 @@ struct Options {
     std::string assets;
     std::string lat;
     std::string lon;
+    std::string fps;   // --fps as given
+    std::string size;  // --size as given
+    int fpsValue = -1;
+    int width = 0, height = 0;
     std::optional<platform::DesktopLocationService::Place> place;
     std::string prefs;
 };
 
 void PrintUsage(std::ostream& out) {
     out << "usage: quorvia --headless --script FILE [--assets DIR] [--lat L --lon L] [--prefs FILE]\n"
-           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L] [--prefs FILE]\n"
+           "       quorvia [--assets DIR] [--offscreen] [--lat L --lon L] [--prefs FILE] [--fps N] [--size WxH]\n"
            "  --headless       run without a window, driven by an automation script\n"
            "  --script FILE    the JSON-lines script to run (see docs/automation.md)\n"
            "  --assets DIR     the asset folder (holds Resources/ and StreamingAssets/)\n"
@@ -54,6 +59,9 @@ void PrintUsage(std::ostream& out) {
            "                   http://127.0.0.1 for tests); the desktop checks nothing without one\n"
            "  --update-page URL      the download page the update prompt opens\n"
            "  --developer      show the test panel's developer widgets\n"
+           "  --fps N          frames a second in the window (N >= 1), or 0 for as many as the machine\n"
+           "                   can draw (for measuring); the app's own pacing without it\n"
+           "  --size WxH       the window's size in screen points (default 540x960)\n"
            "  --lat L --lon L  the observer's place in degrees (latitude -90..90, north positive;\n"
            "                   longitude -180..180 or 0..360, east positive), kept for later starts\n";
 }
@@ -88,6 +96,35 @@ bool ParsePlace(Options& o) {
     return true;
 }
 
+// A whole number 0..max that is the whole of `text`.
+bool ParseCount(const std::string& text, int max, int& out) {
+    if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    out = std::stoi(text);
+    return out <= max;
+}
+
+// --fps and --size into their values; false after a message.
+bool ParseWindowOptions(Options& o) {
+    if (!o.fps.empty() && !ParseCount(o.fps, 1000, o.fpsValue)) {
+        std::cerr << "quorvia: --fps " << o.fps << " is not a frame rate: give a whole number 0..1000 (0: uncapped)\n";
+        return false;
+    }
+    if (!o.size.empty()) {
+        const std::size_t x = o.size.find('x');
+        if (x == std::string::npos || !ParseCount(o.size.substr(0, x), 16384, o.width) ||
+            !ParseCount(o.size.substr(x + 1), 16384, o.height) || o.width < 1 || o.height < 1) {
+            std::cerr << "quorvia: --size " << o.size << " is not a window size: give WIDTHxHEIGHT, e.g. 1080x1920\n";
+            return false;
+        }
+    }
+    if (o.headless && (!o.fps.empty() || !o.size.empty())) {
+        std::cerr << "quorvia: --fps and --size are for the window; a headless run takes its frame time and "
+                     "screen from the script (dt, screen)\n";
+        return false;
+    }
+    return true;
+}
+
 // False (after a message) on a bad command line.
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
@@ -116,6 +153,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             if (!value(o.lat)) return false;
         } else if (a == "--lon") {
             if (!value(o.lon)) return false;
+        } else if (a == "--fps") {
+            if (!value(o.fps)) return false;
+        } else if (a == "--size") {
+            if (!value(o.size)) return false;
         } else if (a == "--update-endpoint") {
             if (!value(AppOptions::Current().updateEndpoint)) return false;
         } else if (a == "--update-page") {
@@ -130,7 +171,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             return false;
         }
     }
-    return ParsePlace(o);
+    return ParsePlace(o) && ParseWindowOptions(o);
 }
 
 int RunHeadless(const Options& o) {
@@ -195,6 +236,11 @@ int RunWindowed(const Options& o) {
     platform::DesktopLocationService location(o.place);
     platform::SdlPlatformOptions p;
     p.graphics.offscreen = o.offscreen;
+    if (o.width > 0) {
+        p.graphics.width = o.width;
+        p.graphics.height = o.height;
+    }
+    p.fps = o.fpsValue;
     p.location = &location;
     if (!o.assets.empty()) p.assetRoot = o.assets;
     p.prefsFile = o.prefs;

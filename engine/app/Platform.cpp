@@ -82,6 +82,10 @@ void Platform::SetFramePacing(int vsyncCount, int targetFps) {
     m_targetFps = targetFps;
 }
 
+bool Platform::TouchScreen() const {
+    return Identity() == RuntimePlatform::Android || Identity() == RuntimePlatform::iOS;
+}
+
 DeviceClock& Platform::Clock() { return m_fallbacks->clock; }
 Preferences& Platform::Prefs() { return m_fallbacks->prefs; }
 WebClient& Platform::Web() { return m_fallbacks->web; }

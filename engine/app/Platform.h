@@ -57,6 +57,9 @@ public:
 
     // The device -------------------------------------------------------------------------------------
     virtual RuntimePlatform Identity() const = 0;
+    // Whether the screen takes touches: a phone (Android, iOS), or a browser on a touch screen. Touch
+    // then turns and zooms the view as on a phone.
+    virtual bool TouchScreen() const;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
     virtual float Dpi() const { return 160.0f; }

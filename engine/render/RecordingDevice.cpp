@@ -1,6 +1,7 @@
 #include "engine/render/RecordingDevice.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/render/GpuResource.h"
 
@@ -55,7 +56,11 @@ GpuTexture RecordingDevice::CreateTexture(int, int, const std::uint8_t*, Texture
     return {++m_textures, 1};
 }
 
-void RecordingDevice::UpdateTexture(GpuTexture, int, int, int, int, const std::uint8_t*) { ++m_textureUploads; }
+void RecordingDevice::UpdateTexture(GpuTexture, int x, int y, int w, int h, const std::uint8_t* rgba) {
+    ++m_textureUploads;
+    m_lastTextureUpdate = {x, y, w, h};
+    if (rgba) std::memcpy(&m_lastTextureUpdatePixel, rgba, 4);
+}
 
 void RecordingDevice::Destroy(GpuMesh mesh) {
     if (mesh.index != 0 && mesh.index < m_meshes.size()) m_meshes[mesh.index].alive = false;

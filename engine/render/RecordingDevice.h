@@ -45,6 +45,9 @@ public:
     const MeshRecord* MeshData(GpuMesh mesh) const;
     std::string ShaderName(GpuShader shader) const;
     std::uint32_t TextureUploads() const { return m_textureUploads; }
+    // The rectangle of the last UpdateTexture, and the first pixel it was given.
+    const PixelRect& LastTextureUpdate() const { return m_lastTextureUpdate; }
+    std::uint32_t LastTextureUpdateFirstPixel() const { return m_lastTextureUpdatePixel; }
     std::uint32_t Clears() const { return m_clears; }
 
     std::string_view Name() const override { return "recording device"; }
@@ -75,6 +78,8 @@ private:
     std::vector<std::string> m_shaders{std::string()};
     std::uint32_t m_textures = 0;
     std::uint32_t m_textureUploads = 0;
+    PixelRect m_lastTextureUpdate;
+    std::uint32_t m_lastTextureUpdatePixel = 0;
     std::uint32_t m_clears = 0;
     RenderStats m_stats;
     bool m_keepInstances = false;

@@ -104,6 +104,10 @@ struct DrawItem {
 // ones (a star level) are drawn whole, one call each, without looking at every instance.
 constexpr std::size_t kMaxCulledInstances = 16;
 
+// Textures of draws left out are sent to the device ahead, this many a frame, so that a zoom that
+// brings many pictures into view at once (the nebulae below 30 degrees) finds them there.
+constexpr int kTexturesAheadPerFrame = 2;
+
 // One camera's matrices, the same for every item it draws.
 struct CameraMatrices {
     Mat4 view, projection, viewProj;
@@ -139,6 +143,7 @@ struct Renderer::Impl {
     std::vector<Camera*> cameras;
     std::vector<UniformValue> uniforms;
     std::uint64_t frame = 0;
+    int texturesAhead = 0;  // this frame's allowance left (see kTexturesAheadPerFrame)
 
     RenderDevice* shaderDevice = nullptr;
     std::vector<GpuShader> shaders;  // parallel to BuiltinShaders()
@@ -372,6 +377,16 @@ struct Renderer::Impl {
         if (!mainTex) u.push_back(UniformValue::Sampler("_Texture", GpuTexture{}));
     }
 
+    // Sends the textures of a material not drawn now, within this frame's allowance.
+    void PrepareAhead(RenderDevice& device, const Material& mat) {
+        for (const Material::Property& p : mat.Properties()) {
+            if (texturesAhead <= 0) return;
+            if (p.type != Material::Property::Type::Texture || !p.texture || !p.texture->NeedsUpload(device)) continue;
+            p.texture->Prepare(device);
+            --texturesAhead;
+        }
+    }
+
     // One camera: its clear, then every item its culling mask lets through.
     void DrawCamera(RenderDevice& device, const Camera& cam, const PixelRect& full, const SceneLight& light) {
         device.SetViewport(full);
@@ -388,9 +403,10 @@ struct Renderer::Impl {
             const Material& mat = *item.material;
             const ShaderInfo& info = mat.Shader();
             const bool depthWrite = info.depthWrite && !mat.IsTransparent();
-            if (DrawsNothing(mat, depthWrite)) continue;
-            if (item.instances.size() <= kMaxCulledInstances &&
-                OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances)) {
+            if (DrawsNothing(mat, depthWrite) ||
+                (item.instances.size() <= kMaxCulledInstances &&
+                 OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances))) {
+                PrepareAhead(device, mat);
                 continue;
             }
             const GpuShader shader = ShaderFor(device, info);
@@ -514,6 +530,7 @@ void Renderer::Render(RenderDevice* device) {
         return;
     }
     ++im.frame;
+    im.texturesAhead = kTexturesAheadPerFrame;
     im.GatherItems(m_scene);
     im.SortItems();
     const SceneLight light = FindLight(m_scene);

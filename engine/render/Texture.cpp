@@ -81,6 +81,25 @@ void Texture::SetPixels32(std::span<const std::uint32_t> pixels) {
     Touch();
 }
 
+void Texture::ApplyRows(int first, int count) {
+    first = std::max(0, first);
+    const int end = std::min(m_height, first + std::max(0, count));
+    if (end <= first) return;
+    if (m_dirtyEndRow > m_dirtyFirstRow) {
+        m_dirtyFirstRow = std::min(m_dirtyFirstRow, first);
+        m_dirtyEndRow = std::max(m_dirtyEndRow, end);
+    } else {
+        m_dirtyFirstRow = first;
+        m_dirtyEndRow = end;
+    }
+    ++m_appliedVersion;
+    m_appliedSnapshot = m_editVersion;
+}
+
+bool Texture::NeedsUpload(const RenderDevice& device) const {
+    return Device() != &device || !m_gpu.Valid() || m_optionsChanged || m_uploadedVersion != m_appliedVersion;
+}
+
 GpuTexture Texture::Prepare(RenderDevice& device) {
     if (Device() != &device) {
         ReleaseGpu();
@@ -91,9 +110,17 @@ GpuTexture Texture::Prepare(RenderDevice& device) {
         m_gpu = device.CreateTexture(m_width, m_height, m_pixels.data(), m_options);
         m_uploadedVersion = m_appliedVersion;
         m_optionsChanged = false;
+        m_dirtyFirstRow = m_dirtyEndRow = 0;
     } else if (m_uploadedVersion != m_appliedVersion) {
-        device.UpdateTexture(m_gpu, 0, 0, m_width, m_height, m_pixels.data());
+        int first = m_dirtyFirstRow, end = m_dirtyEndRow;
+        if (end <= first) {  // pixels changed through Apply's first upload rule only
+            first = 0;
+            end = m_height;
+        }
+        device.UpdateTexture(m_gpu, 0, first, m_width, end - first,
+                             m_pixels.data() + static_cast<std::size_t>(first) * m_width * 4);
         m_uploadedVersion = m_appliedVersion;
+        m_dirtyFirstRow = m_dirtyEndRow = 0;
     }
     return m_gpu;
 }

@@ -46,10 +46,12 @@ public:
 
     // Marks the pixels for upload; the next render pass sends them to the device. (The first upload
     // takes the pixels as they are then, applied or not.)
-    void Apply() {
-        ++m_appliedVersion;
-        m_appliedSnapshot = m_editVersion;
-    }
+    void Apply() { ApplyRows(0, m_height); }
+    // The same for rows first .. first + count - 1 only: the next upload sends only the rows applied
+    // since the last one (the glyph atlas adds a glyph at a time).
+    void ApplyRows(int first, int count);
+    // Whether the next Prepare on `device` would send anything.
+    bool NeedsUpload(const RenderDevice& device) const;
     // Changes since the last Apply (tests read this to see that SetPixel alone shows nothing).
     bool HasUnappliedChanges() const { return m_editVersion != m_appliedSnapshot; }
 
@@ -71,6 +73,8 @@ private:
     std::uint64_t m_appliedSnapshot = 0;  // the edit version at the last Apply
     std::uint64_t m_appliedVersion = 1;   // counts Apply calls (1: the initial pixels)
     std::uint64_t m_uploadedVersion = 0;  // m_appliedVersion at the last upload
+    int m_dirtyFirstRow = 0;              // rows applied since the last upload: first .. end - 1
+    int m_dirtyEndRow = 0;
     bool m_optionsChanged = false;
     GpuTexture m_gpu;
 };

@@ -30,6 +30,43 @@ namespace engine {
 
 namespace detail {
 
+struct PromiseBase;
+
+// The end of a task's body: raises the scheduler's flag and resumes the task awaiting it.
+//
+// Symmetric transfer (returning the continuation) needs a guaranteed tail call; WebAssembly without
+// its tail-call feature has none, so there the awaiter resumes the continuation itself. That costs one
+// stack frame per finished task of a chain of awaits, released as the chain unwinds; the frame being
+// left is already suspended, so the continuation may destroy it (nothing here touches it after).
+struct TransferringFinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <typename Promise>
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Promise> h) noexcept {
+        auto& p = h.promise();
+        if (p.finishedFlag) *p.finishedFlag = true;
+        if (p.continuation) return p.continuation;
+        return coro::noop_coroutine();
+    }
+    void await_resume() const noexcept {}
+};
+
+struct ResumingFinalAwaiter {
+    bool await_ready() const noexcept { return false; }
+    template <typename Promise>
+    void await_suspend(coro::coroutine_handle<Promise> h) noexcept {
+        auto& p = h.promise();
+        if (p.finishedFlag) *p.finishedFlag = true;
+        if (coro::coroutine_handle<> next = p.continuation) next.resume();
+    }
+    void await_resume() const noexcept {}
+};
+
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+using FinalAwaiter = ResumingFinalAwaiter;
+#else
+using FinalAwaiter = TransferringFinalAwaiter;
+#endif
+
 // What every task's promise shares, so that the scheduler can keep tasks of any result type.
 struct PromiseBase {
     coro::coroutine_handle<> continuation;
@@ -40,17 +77,6 @@ struct PromiseBase {
 
     coro::suspend_never initial_suspend() noexcept { return {}; }
 
-    struct FinalAwaiter {
-        bool await_ready() const noexcept { return false; }
-        template <typename Promise>
-        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Promise> h) noexcept {
-            PromiseBase& p = h.promise();
-            if (p.finishedFlag) *p.finishedFlag = true;
-            if (p.continuation) return p.continuation;
-            return coro::noop_coroutine();
-        }
-        void await_resume() const noexcept {}
-    };
     FinalAwaiter final_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { exception = std::current_exception(); }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,8 +29,12 @@ std::shared_ptr<Texture> MakeAtlasTexture(int w, int h) {
 }  // namespace
 
 std::size_t GlyphAtlas::KeyHash::operator()(const Key& k) const {
-    return (static_cast<std::size_t>(k.font) * 1000003u) ^ (static_cast<std::size_t>(k.codepoint) * 2654435761u) ^
-           (static_cast<std::size_t>(k.size) << 40);
+    // Mixed in 64 bits whatever size_t is: on a 32-bit target (WebAssembly) a shift by 40 of a
+    // size_t would be undefined. The high half is folded in, so 32-bit hashes still see the size.
+    const std::uint64_t h = (static_cast<std::uint64_t>(k.font) * 1000003u) ^
+                            (static_cast<std::uint64_t>(k.codepoint) * 2654435761u) ^
+                            (static_cast<std::uint64_t>(k.size) << 40);
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 GlyphAtlas::GlyphAtlas(int initialSize, int maxSize)
@@ -140,7 +145,7 @@ const AtlasGlyph& GlyphAtlas::Get(const Font& font, char32_t codepoint, float si
                         bmp.coverage[static_cast<std::size_t>(r) * bmp.width + c];
                 }
             }
-            m_texture->Apply();
+            m_texture->ApplyRows(y, bmp.height);  // only the glyph's rows go to the device
             e.px = x;
             e.py = y;
             e.pw = bmp.width;

@@ -6,6 +6,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
 #include "scene/MeshGrid.h"
 
@@ -86,12 +87,15 @@ void DlgLayer::ShowPanel() {
     SetAtmosphereActive(backdrop.bAtmosphere);
     SetLandscapeActive(backdrop.bLandscape);
     SetLineActive(lineType);
-    // The ruler panel of the field-of-view tools is hidden here once it exists.
+    DlgRuler2::singleton().SetVisible(false);
 }
 
 void DlgLayer::HidePanel() {
+    // Every sky tap closes the panel; only a panel that was open gives the eyepiece tool back.
+    const bool wasOpen = IsOpen();
     SetShown(m_LayerButton_Button, true);
     SetShown(m_Rect_Image, false);
+    if (wasOpen) DlgRuler2::singleton().SetVisible(true);
 }
 
 void DlgLayer::OnClickReturn(engine::PointerEventData& eventData) {

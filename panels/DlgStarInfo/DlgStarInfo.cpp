@@ -1,6 +1,7 @@
 #include "panels/DlgStarInfo/DlgStarInfo.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgCompass/DlgCompass.h"
 #include "panels/DlgLayer/DlgLayer.h"
 #include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "scene/ConstellationLine.h"
@@ -147,9 +149,9 @@ void DlgStarInfo::ShowData(PlanetObject* body) {
 
 void DlgStarInfo::SetVisible(bool bIsVisible) {
     DlgBase<DlgStarInfo>::SetVisible(bIsVisible);
-    // The compass panel joins these with the issue that builds it.
     DlgTimePanel::singleton().SetVisible(!bIsVisible);
     DlgLayer::singleton().SetVisible(!bIsVisible);
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(!bIsVisible);
     if (!bIsVisible) UtilsSkyMap::singleton().HidePanel();
 }
 
@@ -174,7 +176,8 @@ void DlgStarInfo::UpdateLiveRows() {
             // Azimuth and altitude from the model that draws the sky, so the card names the place
             // where the object is drawn (the catalogue's J2000 formula stands 0.3 degrees off in
             // 2025); the hour angle goes with the catalogue place of the Ra/Dec row.
-            const engine::Vec2 altAz = SkyModel::Star(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t);
+            const int hip = star && so->data ? std::atoi(so->data->HIPID.c_str()) : 0;
+            const engine::Vec2 altAz = SkyModel::Star(UtilsAstro::m_Longitude, UtilsAstro::m_Latitude, ra, dec, t, hip);
             SetLive(star, ra, dec, altAz.y, altAz.x, h.hourAngle);
             break;
         }

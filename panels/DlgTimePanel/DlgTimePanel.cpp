@@ -5,12 +5,14 @@
 
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
-#include "panels/DlgLayer/DlgLayer.h"
 #include "core/Global.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
+#include "panels/DlgCompass/DlgCompass.h"
+#include "panels/DlgLayer/DlgLayer.h"
+#include "panels/DlgRuler2/DlgRuler2.h"
 
 namespace {
 
@@ -218,9 +220,11 @@ void DlgTimePanel::ClickDefaultTime() {
     StateDefault = false;
     ShowView();
     ShowTexts();
-    // The expanded view needs the corner the layer button stands in. The compass and ruler panels
-    // are hidden here too, with the issues that build them.
+    // The expanded view needs the corner the layer button stands in and covers the compass's place
+    // at the bottom.
     DlgLayer::singleton().SetVisible(false);
+    DlgRuler2::singleton().SetVisible(false);
+    if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(false);
     if (closeSearchPanel) closeSearchPanel();
 }
 
@@ -228,9 +232,13 @@ void DlgTimePanel::ClickCloseButton() {
     StateDefault = true;
     ShowView();
     ShowTexts();
-    // The compass and ruler panels are shown again here too, with the issues that build them. While
-    // the information panel is open the time panel itself is hidden and the layer panel stays so.
-    if (IsVisible()) DlgLayer::singleton().SetVisible(true);
+    // While the information panel is open the time panel itself is hidden and the layer, ruler and
+    // compass panels stay so.
+    if (IsVisible()) {
+        DlgLayer::singleton().SetVisible(true);
+        DlgRuler2::singleton().SetVisible(true);
+        if (DlgCompass::singleton().Prepared) DlgCompass::singleton().SetVisible(true);
+    }
 }
 
 void DlgTimePanel::OnClickReturn(engine::PointerEventData& e) {

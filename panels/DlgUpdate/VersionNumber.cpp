@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -35,14 +38,36 @@ std::optional<float> ParseVersionNumber(std::string_view text) {
     text = TrimSpace(text);
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text = TrimSpace(text.substr(3));
     if (!IsPlainDecimal(text)) return std::nullopt;
+#if defined(__cpp_lib_to_chars)
     float value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
     return value;
+#else
+    // libc++ before 17 (the WebAssembly toolchain's) converts no floating point with from_chars; the C
+    // library does the same for a plain decimal (the app never changes the "C" locale).
+    const std::string copy(text);
+    char* end = nullptr;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+    return value;
+#endif
 }
 
 std::string ShortestDecimal(float value) {
+#if defined(__cpp_lib_to_chars)
     char buffer[64];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return ec == std::errc{} ? std::string(buffer, end) : std::string();
+#else
+    // The fewest fixed decimals that read back as the same float, as to_chars gives them.
+    if (!std::isfinite(value)) return std::string();
+    char buffer[64];
+    for (int digits = 0; digits <= 45; ++digits) {
+        const int n = std::snprintf(buffer, sizeof buffer, "%.*f", digits, static_cast<double>(value));
+        if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::string();
+        if (std::strtof(buffer, nullptr) == value) return std::string(buffer, static_cast<std::size_t>(n));
+    }
+    return std::string();
+#endif
 }

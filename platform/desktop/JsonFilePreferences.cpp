@@ -1,12 +1,11 @@
 #include "platform/desktop/JsonFilePreferences.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "engine/device/PreferencesJson.h"
 #include "engine/io/AtomicWrite.h"
 #include "engine/log/Log.h"
 
@@ -55,16 +54,10 @@ void JsonFilePreferences::LoadFile() {
     std::map<std::string, Value> values;
     std::string kept;
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const auto& v = it.value();
-        if (v.is_number_integer() && v.get<long long>() >= INT32_MIN && v.get<long long>() <= INT32_MAX &&
-            !(v.is_number_unsigned() && v.get<unsigned long long>() > INT32_MAX)) {
-            values[it.key()] = v.get<int>();
-        } else if (v.is_number() && std::isfinite(v.get<double>()) && std::fabs(v.get<double>()) <= FLT_MAX) {
-            values[it.key()] = v.get<float>();
-        } else if (v.is_string()) {
-            values[it.key()] = v.get<std::string>();
+        if (std::optional<Value> value = PreferenceFromJson(it.value())) {
+            values[it.key()] = std::move(*value);
         } else {
-            m_kept[it.key()] = v;
+            m_kept[it.key()] = it.value();
             kept += (kept.empty() ? "" : ", ") + it.key();
         }
     }
@@ -109,16 +102,7 @@ void JsonFilePreferences::SaveFailed(const std::string& why) {
 bool JsonFilePreferences::Save() {
     if (!m_dirty) return true;
     nlohmann::json doc = m_kept;
-    for (const auto& [key, value] : Values()) {
-        if (auto* i = std::get_if<int>(&value)) {
-            doc[key] = *i;
-        } else if (auto* f = std::get_if<float>(&value)) {
-            doc[key] = static_cast<double>(*f);
-        } else {
-            doc[key] = std::get<std::string>(value);
-        }
-    }
-    // A float stored as 40.0 must read back as a float: nlohmann writes doubles with a fraction.
+    for (const auto& [key, value] : Values()) doc[key] = PreferenceToJson(value);
     const std::string text = doc.dump(2) + "\n";
 
     std::error_code ec;

@@ -66,6 +66,8 @@ struct MeshSlot {
 struct TextureSlot {
     GLuint id = 0;
     int width = 0, height = 0;
+    bool mipmapped = false;     // sampled through mipmaps once they are built
+    bool mipmapsReady = false;  // until then, level 0 alone (linear)
     std::uint32_t generation = 0;
     bool alive = false;
 };
@@ -120,6 +122,10 @@ struct GlRenderDevice::Impl {
     Slots<TextureSlot> textures;
     Slots<ShaderSlot> shaders;
     std::unique_ptr<GlInstanceStreams> instances;
+    // Textures whose mipmaps are still to build: a few a frame (about a million texels, at least one
+    // texture), after the frame's draws, so that a picture's first frame never waits for them (it
+    // draws from level 0 meanwhile).
+    std::vector<engine::GpuTexture> mipmapsToBuild;
     GLuint whiteTexture = 0;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fbWidth = 0, fbHeight = 0;
@@ -167,6 +173,22 @@ struct GlRenderDevice::Impl {
         }
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
         glBindVertexArray(0);
+    }
+
+    void BuildSomeMipmaps() {
+        constexpr long long kTexelsPerFrame = 1 << 20;
+        long long built = 0;
+        while (!mipmapsToBuild.empty() && built < kTexelsPerFrame) {
+            const engine::GpuTexture handle = mipmapsToBuild.front();
+            mipmapsToBuild.erase(mipmapsToBuild.begin());
+            TextureSlot* t = textures.Get(handle);
+            if (!t || t->mipmapsReady) continue;  // gone, or built already
+            glBindTexture(GL_TEXTURE_2D, t->id);
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            t->mipmapsReady = true;
+            built += static_cast<long long>(t->width) * t->height;
+        }
     }
 
     // Points the bound vertex array's instance attributes at `place` (unless they point there already).
@@ -317,16 +339,16 @@ engine::GpuTexture GlRenderDevice::CreateTexture(int width, int height, const st
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    const bool mip = options.filter == engine::TextureFilter::LinearMipmap;
+    t.mipmapped = options.filter == engine::TextureFilter::LinearMipmap;
     const GLint mag = options.filter == engine::TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
-    const GLint min = mip ? GL_LINEAR_MIPMAP_LINEAR : mag;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
     const GLint wrap = options.wrap == engine::TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (mip) glGenerateMipmap(GL_TEXTURE_2D);
-    return m_impl->textures.Add<engine::GpuTexture>(t);
+    const engine::GpuTexture handle = m_impl->textures.Add<engine::GpuTexture>(t);
+    if (t.mipmapped) m_impl->mipmapsToBuild.push_back(handle);
+    return handle;
 }
 
 void GlRenderDevice::UpdateTexture(engine::GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) {
@@ -337,9 +359,14 @@ void GlRenderDevice::UpdateTexture(engine::GpuTexture texture, int x, int y, int
     }
     glBindTexture(GL_TEXTURE_2D, t->id);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    GLint min = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
-    if (min == GL_LINEAR_MIPMAP_LINEAR) glGenerateMipmap(GL_TEXTURE_2D);
+    if (t->mipmapped) {
+        // The old mipmaps are stale: level 0 alone until they are built again.
+        if (t->mipmapsReady) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        if (t->mipmapsReady || m_impl->mipmapsToBuild.empty() || !(m_impl->mipmapsToBuild.back() == texture)) {
+            m_impl->mipmapsToBuild.push_back(texture);
+        }
+        t->mipmapsReady = false;
+    }
 }
 
 void GlRenderDevice::Destroy(engine::GpuMesh mesh) {
@@ -375,6 +402,7 @@ void GlRenderDevice::BeginFrame() {
 }
 
 void GlRenderDevice::EndFrame() {
+    m_impl->BuildSomeMipmaps();
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

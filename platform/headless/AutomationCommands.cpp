@@ -162,6 +162,11 @@ const std::vector<AutomationScript::CommandSpec>& AutomationScript::Commands() {
              if (j.contains("lat")) loc.SetFix(j["lat"].get<double>(), j["lon"].get<double>());
              return true;
          }},
+        {"focus", [](ScriptFields& f) { return f.Bool("on"); },
+         [](S& s, const json& j, std::string&) {
+             s.m_platform.SetFocus(j["on"].get<bool>());
+             return true;
+         }},
         {"permission", [](ScriptFields& f) { return f.Bool("granted") && f.OptionalText("name"); },
          [](S& s, const json& j, std::string&) {
              const bool granted = j["granted"].get<bool>();

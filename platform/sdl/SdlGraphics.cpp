@@ -85,8 +85,21 @@ void SdlGraphics::Present() {
     if (!m_offscreen) SDL_GL_SwapWindow(m_window);
 }
 
-void SdlGraphics::SetSwapInterval(int interval) {
-    if (SDL_GL_SetSwapInterval(interval) != 0 && interval > 1) SDL_GL_SetSwapInterval(1);
+int SdlGraphics::SetSwapInterval(int interval) {
+    if (m_offscreen) return 0;
+    if (SDL_GL_SetSwapInterval(interval) == 0) return interval;
+    if (interval > 1 && SDL_GL_SetSwapInterval(1) == 0) return 1;
+    SDL_GL_SetSwapInterval(0);
+    return 0;
+}
+
+int SdlGraphics::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
 }
 
 }  // namespace platform

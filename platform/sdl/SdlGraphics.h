@@ -40,7 +40,10 @@ public:
     // Shows the drawn frame (a no-op offscreen).
     void Present();
     // 0: no vertical sync, 1: every refresh, 2: every second refresh (where the driver allows).
-    void SetSwapInterval(int interval);
+    // Returns the interval the swap now waits (0 when the driver refused, or offscreen).
+    int SetSwapInterval(int interval);
+    // The display's refresh rate in Hz (60 when SDL does not know it).
+    int RefreshRate() const;
 
 private:
     SdlGraphics() = default;

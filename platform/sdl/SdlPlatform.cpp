@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 
 #include "engine/input/Input.h"
@@ -127,7 +128,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) p->m_dpi = ddpi;
     p->m_startCounter = SDL_GetPerformanceCounter();
     p->m_lastFrameCounter = p->m_startCounter;
-    p->m_frameStartCounter = p->m_startCounter;
+    p->m_nextFrame = std::chrono::steady_clock::now();
     SDL_StartTextInput();
     p->SetFramePacing(p->VSyncCount(), p->TargetFrameRate());
     return p;
@@ -241,22 +242,37 @@ void SdlPlatform::Present() { m_graphics->Present(); }
 
 void SdlPlatform::SetFramePacing(int vsyncCount, int targetFps) {
     engine::Platform::SetFramePacing(vsyncCount, targetFps);
-    if (!m_graphics->Offscreen()) m_graphics->SetSwapInterval(std::max(0, vsyncCount));
+    // A rate from the command line replaces the app's, and is kept by sleeping, not by the swap.
+    const int interval = m_options.fps >= 0 ? 0 : std::max(0, vsyncCount);
+    m_swapWaits = m_graphics->SetSwapInterval(interval);
+}
+
+double SdlPlatform::FramePeriodSeconds() const {
+    if (m_options.fps == 0) return 0;
+    if (m_options.fps > 0) return 1.0 / m_options.fps;
+    double period = VSyncCount() > 0 ? static_cast<double>(VSyncCount()) / m_graphics->RefreshRate() : 0;
+    if (TargetFrameRate() > 0) period = std::max(period, 1.0 / TargetFrameRate());
+    return period;
 }
 
 void SdlPlatform::PaceFrame() {
-    // With vertical sync the swap already waited; otherwise (and always offscreen) sleep to the
-    // target frame rate, or to 60 frames per second when sync is asked for but cannot happen.
-    const bool swapWaits = !m_graphics->Offscreen() && VSyncCount() > 0;
-    int fps = TargetFrameRate();
-    if (!swapWaits && fps <= 0 && VSyncCount() > 0) fps = 60 / VSyncCount();
-    if (!swapWaits && fps > 0) {
-        const double frame = 1.0 / fps;
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - m_frameStartCounter) / freq;
-        if (elapsed < frame) SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000.0));
+    // When the swap waits the refreshes the app asked for, it already paced the frame. Otherwise
+    // (the driver refused the interval, or offscreen) sleep until the frame's time is up; a frame
+    // that ran late starts the next period afresh instead of hurrying to catch up.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    const double period = FramePeriodSeconds();
+    const bool swapPaces = m_options.fps < 0 && VSyncCount() > 0 && m_swapWaits >= VSyncCount();
+    if (period <= 0 || swapPaces) {
+        m_nextFrame = now;
+        return;
     }
-    m_frameStartCounter = SDL_GetPerformanceCounter();
+    m_nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    if (m_nextFrame <= now) {
+        m_nextFrame = now;
+        return;
+    }
+    std::this_thread::sleep_until(m_nextFrame);
 }
 
 engine::HostActivity& SdlPlatform::Host() { return *m_host; }

@@ -6,6 +6,7 @@
 // default): a change is written at the start of the next frame, and pending changes at exit.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +19,9 @@ namespace platform {
 
 struct SdlPlatformOptions {
     SdlGraphicsOptions graphics;
+    // Frames a second the user asked for (--fps): > 0 that rate, 0 as fast as possible (for
+    // measuring), < 0 the app's own pacing.
+    int fps = -1;
     // The folder holding Resources/ (audio clips are read from there).
     std::string assetRoot = "assets";
     // The preferences file; empty for JsonFilePreferences::DefaultPath().
@@ -53,6 +57,9 @@ public:
     std::unique_ptr<engine::AudioSource> CreateAudioSource(const std::string& clipPath) override;
 
     SdlGraphics& GraphicsContext() { return *m_graphics; }
+    // The time one frame should take, seconds (0: no waiting): --fps when given, else the app's
+    // swap interval at the display's refresh rate, no faster than its target rate.
+    double FramePeriodSeconds() const;
 
 private:
     SdlPlatform() = default;
@@ -69,7 +76,8 @@ private:
     float m_dpi = 160.0f;
     unsigned long long m_startCounter = 0;
     unsigned long long m_lastFrameCounter = 0;
-    unsigned long long m_frameStartCounter = 0;
+    std::chrono::steady_clock::time_point m_nextFrame;  // when the next frame may start
+    int m_swapWaits = 0;                                // refreshes the swap itself waits
 };
 
 }  // namespace platform

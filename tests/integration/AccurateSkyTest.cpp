@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -132,7 +133,10 @@ TEST(AccurateSkyTest, DrawnSkyStandsWhereTheReferencePutsItAfterStartUpSixHoursA
                 ASSERT_FALSE(n.is_null()) << r.object;
                 // One pixel of the ruler's 3.6 degree view for the stars and Jupiter; the Moon's 0.01.
                 const double tolerance = (r.object == "MOON" ? 0.01 : 0.005) + 0.0042 * late;
-                EXPECT_LT(AngleToAltAz(n["position"], r.alt, r.az), tolerance) << r.object << " at " << skyTime;
+                const double error = AngleToAltAz(n["position"], r.alt, r.az);
+                std::printf("%s %s +%d h: %.5f deg (sky clock %.2f s late)\n", place, r.object.c_str(), step.hours,
+                            error, late);
+                EXPECT_LT(error, tolerance) << r.object << " at " << skyTime;
             }
         }
     }

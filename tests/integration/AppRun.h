@@ -62,6 +62,11 @@ public:
         if (!nodes.empty()) c["nodes"] = nodes;
         return Cmd(c);
     }
+    // The same with the scene nodes whose paths match `nodes` ("**/天狼星").
+    AppRun& DumpNodes(const std::string& nodes) {
+        const fs::path p = m_dir / ("dump" + std::to_string(m_dumps++) + ".json");
+        return Cmd({{"cmd", "dump"}, {"path", p.string()}, {"nodes", nodes}});
+    }
 
     // Runs the app on the script: `env` is put before the command (for example "TZ=UTC"), `args`
     // after the script. Returns the exit code; Output() holds stdout and stderr.
@@ -97,6 +102,20 @@ inline json UiNode(const json& dump, const std::string& path) {
         if (e.value("path", "") == path) return e;
     }
     return nullptr;
+}
+
+// Whether the interface node at `path` is active in the dump (false when absent).
+inline bool UiActive(const json& dump, const std::string& path) {
+    const json n = UiNode(dump, path);
+    return !n.is_null() && n.value("active", false);
+}
+
+// Whether any of the dump's log lines contains `text`.
+inline bool LogHas(const json& dump, const std::string& text) {
+    for (const json& line : dump.value("log", json::array())) {
+        if (line.get<std::string>().find(text) != std::string::npos) return true;
+    }
+    return false;
 }
 
 // Where a script taps the node at `path`, from a dump of the same screen.

@@ -121,6 +121,11 @@ TEST_F(BadInputTest, EachBadInputGetsItsExitCodeAndMessageAndTheStoredPreference
          "--lat wants decimal degrees"},
         {"sky time without zone", kPrefs, "", "--lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00", sky, 2,
          "--utc wants a universal time with its zone"},
+        {"sky unknown model", kPrefs, "", "--lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00Z --model fancy", sky, 2,
+         "--model wants accurate or simple, not 'fancy'"},
+        // An unknown sky model in the preferences is reported, and the app runs the accurate one.
+        {"unknown sky model preference", R"({"skyModel": "fancy"})", "{\"cmd\":\"frames\",\"n\":30}", headless,
+         app, 0, "is not a sky model; using accurate"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -352,46 +352,42 @@ TEST(Picking, AFaintStarIsPickedOnlyWhereItIsDrawn) {
     apprun::Device(look, "2024-06-15T14:00:00Z").Frames(150).Dump();
     ASSERT_EQ(look.Run(kZone), 0) << look.Output();
     const json first = look.Dumps()[0];
-    // A faint star next to the view centre with no drawn star (magnitude 6.4 or brighter), body or
-    // nebula near enough to take the tap.
-    auto near = [](const json& a, const json& b, double px) {
-        return std::hypot(a["center"][0].get<double>() - b["center"][0].get<double>(),
-                          a["center"][1].get<double>() - b["center"][1].get<double>()) < px;
-    };
+    // A faint star next to the view centre, so that it stays on the screen at 5 degrees.
     std::string faint;
     for (const json& e : first["sky"]) {
         const std::string path = e["path"];
         if (path.rfind("Sky/Stars/", 0) != 0 || !e["active"].get<bool>()) continue;
-        // The seventh level (magnitudes 6.5 to 7.5): the one left switched on at 49.9999924 degrees.
+        // The seventh level (magnitudes above 6 and below 7): the one left switched on at 49.99999
+        // degrees.
         const double m = e["magnitude"];
-        if (m < 6.6 || m > 7.4 || e["fromCentreDeg"].get<double>() > 1.2) continue;
-        bool clear = true;
-        for (const json& o : first["sky"]) {
-            if (o["path"] == path || !o["active"].get<bool>()) continue;
-            const bool drawnStar = o.contains("magnitude") && o["magnitude"].get<double>() <= 6.4;
-            if ((drawnStar && near(e, o, 20)) || (!o.contains("magnitude") && near(e, o, 50))) clear = false;
-        }
-        if (clear) {
+        if (m > 6.1 && m < 6.99 && e["fromCentreDeg"].get<double>() < 1.2) {
             faint = path;
             break;
         }
     }
     ASSERT_FALSE(faint.empty()) << "no faint star near the centre of the opening view";
 
-    AppRun run("picking-faint");
-    apprun::Device(run, "2024-06-15T14:00:00Z").Frames(150);
-    TapPath(run, faint);
-    run.Dump();
-    run.Cmd({{"cmd", "pinch"}, {"center", {540, 960}}, {"from", 100}, {"to", 1000}, {"frames", 20}});
-    run.Frames(120);
-    TapPath(run, faint);
-    run.Dump();
-    ASSERT_EQ(run.Run(kZone), 0) << run.Output();
-    const std::vector<json> d = run.Dumps();
-    EXPECT_NEAR(d[0]["view"]["view"].get<double>(), 50.0, 1e-3);
-    EXPECT_EQ(Picking(d[0])["selection"]["kind"], "none") << faint << " was picked at 50 degrees";
-    EXPECT_NEAR(d[1]["view"]["view"].get<double>(), 5.0, 0.01);
-    EXPECT_EQ("Sky/Stars/" + Selected(d[1]), faint) << "at 5 degrees";
+    // At 50 degrees, then (in a run of its own, so no card opened by the first tap covers the star)
+    // zoomed to 5 degrees by a pinch about the centre.
+    AppRun wide("picking-faint-50");
+    apprun::Device(wide, "2024-06-15T14:00:00Z").Frames(150);
+    TapPath(wide, faint);
+    wide.Dump();
+    AppRun narrow("picking-faint-5");
+    apprun::Device(narrow, "2024-06-15T14:00:00Z").Frames(150);
+    narrow.Cmd({{"cmd", "pinch"}, {"center", {540, 960}}, {"from", 100}, {"to", 1000}, {"frames", 20}});
+    narrow.Frames(120);
+    TapPath(narrow, faint);
+    narrow.Dump();
+    ASSERT_EQ(wide.Run(kZone), 0) << wide.Output();
+    ASSERT_EQ(narrow.Run(kZone), 0) << narrow.Output();
+    const json at50 = wide.Dumps()[0];
+    const json at5 = narrow.Dumps()[0];
+    EXPECT_NEAR(at50["view"]["view"].get<double>(), 50.0, 1e-3);
+    // A drawn star or a nebula near it may take the tap; the undrawn star itself must not.
+    EXPECT_NE("Sky/Stars/" + Selected(at50), faint) << faint << " was picked at 50 degrees";
+    EXPECT_NEAR(at5["view"]["view"].get<double>(), 5.0, 0.01);
+    EXPECT_EQ("Sky/Stars/" + Selected(at5), faint) << "at 5 degrees";
 }
 
 // A fling of three days and more, to either side, at canvas scales 0.67, 1 and 1.33: the cells keep

@@ -12,6 +12,7 @@ namespace {
 
 using apprun::AppRun;
 using apprun::json;
+using apprun::LogHas;
 
 constexpr const char* kEndpoint = "http://127.0.0.1:9";
 
@@ -21,13 +22,6 @@ void Configured(AppRun& run, const char* platform, int status, const std::string
     run.Cmd({{"cmd", "http"}, {"url", std::string(kEndpoint) + "/version"}, {"status", status}, {"body", body},
              {"delay_ms", 100}});
     run.Frames(150);
-}
-
-bool LogHas(const json& dump, const std::string& text) {
-    for (const json& line : dump.at("log")) {
-        if (line.get<std::string>().find(text) != std::string::npos) return true;
-    }
-    return false;
 }
 
 TEST(UpdatePanelTest, OnAndroidANewerReleasePromptsAndYesOpensThePackageAddress) {

@@ -66,8 +66,21 @@ struct BuildReport {
     int constellationsWithoutPinyin = 0;
 };
 
+// A star whose proper motion exceeds 0.1" a year, by Hipparcos number; milliarcseconds a year along the
+// parallel (mu alpha cos delta) and along the meridian, from stars.dat.
+struct ProperMotionRow {
+    int hip = 0;
+    double pmRaCosDec = 0;
+    double pmDec = 0;
+};
+
+// Stars moving faster than this (mas a year) go into the proper-motion side table.
+inline constexpr double kFastProperMotionMasPerYear = 100.0;
+
 struct Catalogue {
     std::vector<Game::DataConfig> config;
+    // The side table of fast stars, in Hipparcos order (not part of the container).
+    std::vector<ProperMotionRow> properMotions;
     std::vector<Game::DataConstellation> stars;
     std::vector<Game::DataConstellationName> constellations;
     std::vector<Game::DataConstellationLine> lines;
@@ -94,6 +107,10 @@ Catalogue BuildCatalogue(const CatalogueSources& sources, const ScriptConverter&
 
 // The container bytes of the six tables, written with the catalogue's codec.
 std::vector<std::uint8_t> WriteContainer(const Catalogue& catalogue);
+
+// The proper-motion side table as the C++ source astro/ProperMotionTable.cpp (sorted by Hipparcos
+// number, so the app finds a star by binary search).
+std::string WriteProperMotionTable(const Catalogue& catalogue);
 
 // Writes `bytes` to `path` through a temporary file beside it and a rename, so that a failure never
 // leaves a partial file at `path`. Throws CatalogueError when it cannot.

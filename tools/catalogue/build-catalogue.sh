@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Rebuilds assets/StreamingAssets/csv.byte, assets/Resources/Nebula/*.png and the search's alias asset
-# assets/Resources/Search/aliases.txt from the public sources.
+# assets/Resources/Search/aliases.txt and the constellation pictures assets/Resources/SerchIcon/<name>.png
+# from the public sources.
 #   bash tools/catalogue/build-catalogue.sh BUILD_DIR      (what `make catalogue` runs)
 # Fetches the sources (fetch-sources.sh), builds the tool in BUILD_DIR if needed and runs it. The same
 # sources give the same bytes. On any failure nothing in assets/ is replaced.
@@ -51,4 +52,5 @@ mkdir -p assets/StreamingAssets assets/Resources/Nebula assets/Resources/Search 
 "$tool" --d3 "$sources/d3-celestial/data" --kstars "$kstars" --deep-sky "$sources/openngc.tsv" \
   --pinyin "$pinyin" --font "$font" --work "$build_dir/catalogue-work" \
   --container assets/StreamingAssets/csv.byte --pictures assets/Resources/Nebula \
-  --search assets/Resources/Search/aliases.txt
+  --search assets/Resources/Search/aliases.txt --icons assets/Resources/SerchIcon \
+  --proper-motion astro/ProperMotionTable.cpp

@@ -2,7 +2,8 @@
 // sources that fetch-sources.sh brings in. Usually run through build-catalogue.sh (`make catalogue`).
 //
 //   quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR
-//                     --container FILE --pictures DIR --search FILE
+//                     --container FILE --pictures DIR --search FILE --icons DIR
+//                     [--proper-motion astro/ProperMotionTable.cpp]
 //
 // Nothing is written unless every source reads; the container and each picture are written through a
 // temporary file and a rename, so a failure never leaves a partial file behind.
@@ -13,6 +14,7 @@
 
 #include "tools/catalogue/CatalogueBuilder.h"
 #include "tools/catalogue/CatalogueError.h"
+#include "tools/catalogue/ConstellationIcons.h"
 #include "tools/catalogue/NebulaPictures.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +24,7 @@ namespace {
 
 const char* const kUsage =
     "usage: quorvia-catalogue --d3 DIR --kstars DIR --deep-sky FILE --pinyin FILE --font FILE --work DIR "
-    "--container FILE --pictures DIR --search FILE\n";
+    "--container FILE --pictures DIR --search FILE --icons DIR [--proper-motion FILE.cpp]\n";
 
 void ReplacePictures(const std::vector<NebulaPicture>& pictures, const std::string& directory) {
     const fs::path target(directory), fresh(directory + ".new");
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
         }
         args[key.substr(2)] = argv[++i];
     }
-    for (const char* required : {"d3", "kstars", "deep-sky", "pinyin", "font", "work", "container", "pictures", "search"})
+    for (const char* required : {"d3", "kstars", "deep-sky", "pinyin", "font", "work", "container", "pictures", "search", "icons"})
         if (!args.count(required)) {
             std::fprintf(stderr, "quorvia-catalogue: missing --%s\n%s", required, kUsage);
             return 2;
@@ -66,9 +68,14 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> container = WriteContainer(catalogue);
         ReplacePictures(catalogue.pictures, args["pictures"]);
         WriteFileAtomically(args["container"], container);
+        WriteConstellationIcons(catalogue.constellations, catalogue.lines, args["icons"]);
         fs::create_directories(fs::path(args["search"]).parent_path());
         WriteFileAtomically(args["search"],
                             std::vector<std::uint8_t>(catalogue.searchAliases.begin(), catalogue.searchAliases.end()));
+        if (args.count("proper-motion")) {
+            const std::string table = WriteProperMotionTable(catalogue);
+            WriteFileAtomically(args["proper-motion"], std::vector<std::uint8_t>(table.begin(), table.end()));
+        }
 
         const BuildReport& r = catalogue.report;
         std::printf("quorvia-catalogue: %d stars (%d matched in stars.dat within 1\"), HD from starnames.json %d, "
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
                     "%zu bytes written to %s\n",
                     catalogue.constellations.size(), catalogue.lines.size(), catalogue.nebulae.size(),
                     catalogue.pictures.size(), catalogue.levels.size(), container.size(), args["container"].c_str());
+        std::printf("quorvia-catalogue: %zu stars move more than 0.1\" a year\n", catalogue.properMotions.size());
         return 0;
     } catch (const CatalogueError& e) {
         std::fprintf(stderr, "quorvia-catalogue: %s\n", e.what());

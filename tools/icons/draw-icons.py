@@ -101,6 +101,9 @@ ICONS = {
     "Close": lambda x, y: mask(min(d_segment(x, y, -0.5, -0.5, 0.5, 0.5, STROKE),
                                    d_segment(x, y, -0.5, 0.5, 0.5, -0.5, STROKE))),
     "Circle": lambda x, y: mask(d_circle(x, y, 0, 0, 0.98)),
+    # A magnifying glass: a ring with a handle to the bottom right (the search button and field).
+    "Search": lambda x, y: mask(min(d_ring(x, y, -0.14, 0.14, 0.42, STROKE * 0.9),
+                                    d_segment(x, y, 0.18, -0.18, 0.62, -0.62, STROKE * 1.3))),
     # A rounded square for nine-slice panel backgrounds (radius a quarter of the side).
     "RoundRect": lambda x, y: mask(d_box(x, y, 0, 0, 0.98, 0.98, 0.5)),
 }

@@ -91,7 +91,7 @@ def card():
         {"name": "Shadow", "components": [stretch((16, 16)), ignored(),
                                           {"type": "Image", "color": "#00000070", "raycastTarget": False}]},
         # The card's face takes the taps that land on it, so they do not pick stars behind it.
-        {"name": "RectImage", "components": [stretch(), ignored(), {"type": "Image", "color": "#0b1426f2"},
+        {"name": "RectImage", "components": [stretch(), ignored(), {"type": "Image", "color": "#0b1426ff"},
                                              {"type": "UGUIHover"}]},
         {"name": "Line", "components": [rect((0, -92), (INNER_WIDTH, 2), anchor=(0.5, 1)), ignored(),
                                         {"type": "Image", "color": "#2c3e63", "raycastTarget": False}]},

@@ -1,5 +1,16 @@
 """Helpers shared by the panel layout generators: nodes, rectangles and the common widgets, as the
 JSON that the asset store reads (docs/assets.md)."""
+import json
+import os
+
+
+def write_layout(path, layout):
+    """Writes a layout as the committed JSON (UTF-8, one-space indent, a final newline)."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(layout, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    print("wrote", path)
 
 
 def rect(pos=(0, 0), size=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), anchor_max=None):

@@ -5,12 +5,11 @@ Two hidden groups: "Active", the prompt (a dark card with title, message, a sepa
 "Yes" buttons), which the panel shows; "Download", a progress card the panel finds but never shows.
 Run from the repository root:  python3 tools/panels/make-update-layout.py
 """
-import json
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from layout_nodes import button, hover, image, node, rect, text  # noqa: E402
+from layout_nodes import button, hover, image, node, rect, text, write_layout  # noqa: E402
 
 OUT = os.path.join("assets", "Resources", "UI", "DlgUpdate", "DlgUpdate.json")
 CARD = "#0d1629f0"
@@ -46,11 +45,7 @@ def main():
              children=[node("Text", rect(size=(400, 110)), text("取消", 46, "#9fb3d9"))]),
     ])
     layout = node("DlgUpdate", rect(), children=[active, download])
-    os.makedirs(os.path.dirname(OUT), exist_ok=True)
-    with open(OUT, "w", encoding="utf-8") as f:
-        json.dump(layout, f, ensure_ascii=False, indent=1)
-        f.write("\n")
-    print("wrote", OUT)
+    write_layout(OUT, layout)
 
 
 if __name__ == "__main__":

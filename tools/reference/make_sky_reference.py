@@ -142,8 +142,8 @@ def main():
                          deg(b.dec), "%.9f" % b.earth_distance])
         write(table, ["body", "lat", "lon", "utc", "alt", "az", "ra_date", "dec_date", "distance_au"], rows)
 
-    # The drawn sky through the driver: Sirius, Polaris (北极星; J2000 places, no proper motion: the scene draws
-    # none), the Moon and Jupiter at Beijing and Sydney, at start-up and 6 hours and 30 days later.
+    # The drawn sky through the driver: Sirius, Polaris (北极星), the Moon and Jupiter at Beijing and Sydney,
+    # at start-up and 6 hours and 30 days later.
     rows = []
     for place, lat, lon in (("Beijing", 39.9, 116.38), ("Sydney", -33.87, 151.21)):
         for hours in (0, 6, 720):
@@ -151,7 +151,7 @@ def main():
             o = observer(lat, lon, date)
             for name in ("Sirius", "Polaris", "Moon", "Jupiter"):
                 if name in ("Sirius", "Polaris"):
-                    b = star(next(r for r in STARS if r[0] == name)[:3] + (0.0, 0.0))
+                    b = star(next(r for r in STARS if r[0] == name))
                 else:
                     b = body(name)
                 b.compute(o)
@@ -175,6 +175,58 @@ def main():
                 events.append("none")
         b.compute(observer(lat, lon, date, horizon="-0:34"))
         rows.append([name.upper(), "%.4f" % lat, "%.4f" % lon, utc(date), events[0], events[1], deg(b.alt)])
+    # The Sun half a degree from the poles (at the pole itself the reference finds no event at all)
+    # around the equinoxes and at the edges of the midnight sun and the polar night,
+    # day by day: the cases an hourly search without care gets wrong.
+    polar = [(89.5, 0.0, "2025/03/%02d 00:00:00" % d) for d in range(14, 22)]
+    polar += [(-89.5, 0.0, "2025/09/%02d 00:00:00" % d) for d in range(19, 27)]
+    polar += [(69.65, 18.96, "2024/05/%02d 00:00:00" % d) for d in range(16, 22)]
+    polar += [(69.65, 18.96, "2024/07/%02d 00:00:00" % d) for d in range(22, 28)]
+    polar += [(69.65, 18.96, "2024/11/%02d 00:00:00" % d) for d in range(24, 30)]
+    polar += [(69.65, 18.96, "2025/01/%02d 00:00:00" % d) for d in range(14, 20)]
+    for lat, lon, when in polar:
+        date = ephem.Date(when)
+        o = observer(lat, lon, date, horizon="-0:34")
+        events = []
+        for fn in (o.next_rising, o.next_setting):
+            try:
+                t = fn(ephem.Sun(), start=date, use_center=False)
+                events.append(utc(t) if t - date <= 1.0 else "none")
+            except (ephem.AlwaysUpError, ephem.NeverUpError, ephem.CircumpolarError):
+                events.append("none")
+        s = ephem.Sun()
+        s.compute(observer(lat, lon, date))
+        rows.append(["SUN", "%.4f" % lat, "%.4f" % lon, utc(date), events[0], events[1], deg(s.alt)])
+    # At the poles themselves PyEphem's rising search finds nothing; there the crossings come from its
+    # places: the upper limb's altitude against -34', on a 10-minute grid halved to a second.
+    def limb_above(lat, t):
+        s = ephem.Sun()
+        s.compute(observer(lat, 0.0, t))
+        return math.degrees(s.alt) + s.radius / ephem.degree + 34.0 / 60.0
+    for lat, month, days in ((90.0, 3, range(16, 21)), (-90.0, 9, range(20, 25))):
+        for d in days:
+            date = ephem.Date("2025/%02d/%02d 00:00:00" % (month, d))
+            found = {"rise": "none", "set": "none"}
+            a, va = date, limb_above(lat, date)
+            for k in range(1, 145):
+                b = ephem.Date(date + k * 10 * ephem.minute)
+                vb = limb_above(lat, b)
+                if (va > 0) != (vb > 0):
+                    lo, hi, vlo = a, b, va
+                    while (hi - lo) * 86400 > 0.5:
+                        mid = ephem.Date((lo + hi) / 2)
+                        vm = limb_above(lat, mid)
+                        if (vm > 0) == (vlo > 0):
+                            lo, vlo = mid, vm
+                        else:
+                            hi = mid
+                    kind = "rise" if vb > 0 else "set"
+                    if found[kind] == "none":
+                        found[kind] = utc(hi)
+                a, va = b, vb
+            s = ephem.Sun()
+            s.compute(observer(lat, 0.0, date))
+            rows.append(["SUN", "%.4f" % lat, "0.0000", utc(date), found["rise"], found["set"], deg(s.alt)])
     write("riseset.tsv", ["body", "lat", "lon", "utc", "rise", "set", "alt"], rows)
 
 

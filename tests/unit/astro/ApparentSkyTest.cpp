@@ -101,3 +101,42 @@ TEST(ApparentSkyTest, SunMatchesReference) { CheckBodies("sun.tsv", 0.005); }
 TEST(ApparentSkyTest, MoonMatchesReference) { CheckBodies("moon.tsv", 0.01); }
 TEST(ApparentSkyTest, PlanetsMatchReference) { CheckBodies("planets.tsv", 0.01); }
 TEST(ApparentSkyTest, PlutoMatchesReference) { CheckBodies("pluto.tsv", 0.05); }
+
+// The low-cost model against the same tables: not a target, a record of what it gives (docs/astronomy.md
+// quotes these lines), with bounds that catch a broken formula.
+TEST(ApparentSkyTest, SimpleModelAgainstReference) {
+    struct Table {
+        const char* name;
+        double boundDeg;
+    } tables[] = {{"stars.tsv", 2.0}, {"sun.tsv", 2.0}, {"moon.tsv", 5.0}, {"planets.tsv", 2.5}, {"pluto.tsv", 3.0}};
+    for (const Table& t : tables) {
+        const ReferenceTable ref(t.name);
+        ErrorSummary errors;
+        for (std::size_t i = 0; i < ref.Size(); ++i) {
+            const double lat = ref.Number(i, "lat"), lon = ref.Number(i, "lon");
+            if (std::fabs(lat) > 89.9) continue;  // the simple azimuth is undefined at a pole
+            const engine::DateTime utc = ref.Time(i, "utc");
+            engine::Vec2 altAz;
+            std::string what;
+            if (std::string(t.name) == "stars.tsv") {
+                altAz = CelestialCoordinates::CalculateHorizontalCoordinatesStar(lon, lat, ref.Number(i, "ra_j2000_h"),
+                                                                                 ref.Number(i, "dec_j2000_deg"), utc);
+                what = ref.Text(i, "name");
+            } else {
+                PlanetPosData pos;
+                const PlanetName body = BodyNamed(ref.Text(i, "body"));
+                const engine::Vec3 v =
+                    body == PlanetName::MOON
+                        ? CelestialCoordinates::CalculateHorizontalCoordinatesMoon(lon, lat, utc, pos)
+                        : CelestialCoordinates::CalculateHorizontalCoordinatesPlanets(lon, lat, body, utc, pos);
+                altAz = {v.x, v.y};
+                what = ref.Text(i, "body");
+            }
+            const double e = Separation(altAz.x, altAz.y, ref.Number(i, "alt"), ref.Number(i, "az"));
+            errors.Add(e, what + " " + ref.Text(i, "utc"));
+            EXPECT_LE(e, t.boundDeg) << t.name << " " << what << " " << ref.Text(i, "utc");
+        }
+        std::printf("simple model, %s: largest %.3f deg (%s), rms %.3f deg\n", t.name, errors.largest,
+                    errors.worst.c_str(), errors.Rms());
+    }
+}

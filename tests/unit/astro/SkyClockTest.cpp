@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/LunarEphemeris.h"
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "engine/math/Quat.h"
@@ -245,3 +246,19 @@ TEST_F(SkyClockTest, PhaseNamesFollowThePhaseClasses) {
 }
 
 }  // namespace
+
+// The search list's Moon row once said when the Moon rose at the start-up place wherever the
+// observer moved to: a move recomputes it, still for the start-up moment.
+TEST_F(SkyClockTest, AMoveRecomputesTheMoonOfTheStartUpMomentForTheNewPlace) {
+    StartAt(39.9f, 116.38f);
+    UtilsAstro::SetLatLon(39.9f, 116.38f);
+    const LunarInfo beijing = UtilsAstro::m_coordinate;
+    UtilsAstro::_Time = kStart + TimeSpan::FromHours(5);  // the sky clock has run on since start-up
+    UtilsAstro::SetLatLon(-33.8688f, 151.2093f);
+    const LunarInfo expected = LunarEphemeris::Compute(-33.8688f, 151.2093f, kStart);
+    ASSERT_TRUE(expected.rise.has_value());
+    ASSERT_TRUE(UtilsAstro::m_coordinate.rise.has_value());
+    EXPECT_EQ(*UtilsAstro::m_coordinate.rise, *expected.rise);
+    EXPECT_NE(beijing.rise, UtilsAstro::m_coordinate.rise);
+    EXPECT_DOUBLE_EQ(UtilsAstro::m_coordinate.phase, expected.phase);  // the same moment: the same phase
+}

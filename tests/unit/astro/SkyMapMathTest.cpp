@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 
@@ -40,9 +41,13 @@ ChartInput InputFor(float ra, float dec) {
     return in;
 }
 
+// The chart's arithmetic on the simple model's sky, whose hour angle (GetAzAltHa) the cases are
+// built from; the chart follows whichever model places the sky (UtilsAstro::RaDec2AltAz).
 class SkyMapMathTest : public ::testing::Test {
 protected:
+    void TearDown() override { SkyModel::Select(SkyModelKind::Accurate); }
     void SetUp() override {
+        SkyModel::Select(SkyModelKind::Simple);
         UtilsAstro::Radius = kR;
         UtilsAstro::m_Latitude = 39.9f;
         UtilsAstro::m_Longitude = 116.38f;

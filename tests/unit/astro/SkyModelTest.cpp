@@ -8,12 +8,16 @@
 #include <cmath>
 
 #include "astro/ApparentSky.h"
+#include "astro/LunarEphemeris.h"
+#include "astro/ProperMotion.h"
+#include "astro/SkyTime.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "tests/unit/astro/ReferenceTable.h"
 
 namespace {
 
+using astro::DaysUT;
 using engine::DateTime;
 
 struct StarRef {
@@ -36,9 +40,13 @@ void Observe(double lat, double lon, const DateTime& utc) {
     UtilsAstro::EarthAxis = Drawn(lat, 0).Normalized();
 }
 
+// The angle between two scene directions in degrees, in double from the cross and dot products: a
+// float arc cosine cannot tell angles under 0.02 degree apart.
 double Degrees(const engine::Vec3& a, const engine::Vec3& b) {
-    const double c = engine::Dot(a.Normalized(), b.Normalized());
-    return std::acos(std::fmin(1.0, std::fmax(-1.0, c))) * 180 / 3.14159265358979323846;
+    const double cx = double(a.y) * b.z - double(a.z) * b.y, cy = double(a.z) * b.x - double(a.x) * b.z,
+                 cz = double(a.x) * b.y - double(a.y) * b.x;
+    const double dot = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    return std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot) * 180 / 3.14159265358979323846;
 }
 
 // The first change of each kind in `changes`, or nothing.
@@ -143,6 +151,27 @@ TEST(SkyModelTest, SkyRootCarriesStoredStarsToTheirApparentPlaces) {
     UtilsAstro::_Time = DateTime();
 }
 
+TEST(SkyModelTest, StarsPlacedAgainWhenTheSkyTimeStraysFarKeepTheirApparentPlaces) {
+    // The accurate placement (proper motion and aberration of the placement instant) turned by the
+    // sky root: exact at the placement instant; after 200 days the clock has moved the instant, and
+    // the stars placed again stand at their apparent places (Sirius with its proper motion).
+    const DateTime start(2025, 3, 1, 14, 0, 0);
+    UtilsAstro::m_Latitude = 39.9f;
+    UtilsAstro::m_Longitude = 116.38f;
+    UtilsAstro::InitAxis(start);
+    const int epoch = UtilsAstro::m_PlacementEpoch;
+    for (double days : {0.0, 200.0}) {
+        UtilsAstro::_Time = start + engine::TimeSpan::FromHours(24 * days);
+        UtilsAstro::UpdateRotation();
+        EXPECT_EQ(UtilsAstro::m_PlacementEpoch, epoch + (days > 0 ? 1 : 0));
+        const engine::Vec3 p = UtilsAstro::StoredStarPosition(6.752477, -16.716117, 32349);
+        const astro::ApparentPlace ref = astro::ApparentStar(astro::SkyInstant::At(UtilsAstro::_Time), 39.9, 116.38,
+                                                             6.752477, -16.716117, -546.0, -1223.1);
+        EXPECT_LT(Degrees(UtilsAstro::EarchQuaternion * p, Drawn(ref.altDeg, ref.azDeg)), 0.0005) << days << " days";
+    }
+    UtilsAstro::_Time = DateTime();
+}
+
 TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_EQ(SkyModel::Parse("accurate"), SkyModelKind::Accurate);
     EXPECT_EQ(SkyModel::Parse("simple"), SkyModelKind::Simple);
@@ -176,4 +205,97 @@ TEST(SkyModelTest, ModelNamesAndTheSimpleModelStayTheLowCostFormulas) {
     EXPECT_DOUBLE_EQ(SkyModel::RisenAltitude(PlanetName::JUPITER, 5.0), -0.5667);
     // The Moon at its mean distance: its upper limb with refraction, about 0.83 degree below.
     EXPECT_NEAR(SkyModel::RisenAltitude(PlanetName::MOON, 384400.0 / 149597870.7), -0.83, 0.01);
+}
+
+TEST(SkyModelTest, MoonRowSaysInvisibleExactlyWhenTheDrawnMoonIsBelowItsRisenAltitude) {
+    // The Moon library's rule (geocentric altitude against 0.7275 pi - 34') and the drawn, topocentric
+    // Moon against its risen altitude (about -0.83 degree) agree, so the row's "当前不可见" and the Moon
+    // in the scene never contradict each other; a hair from the line either may round the other way.
+    std::uint64_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(seed >> 11) / 9007199254740992.0;
+    };
+    int nearHorizon = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const double lat = -65 + 130 * next(), lon = -180 + 360 * next();
+        const DateTime t = DateTime(1900, 1, 1).AddSeconds(next() * 200 * 365.25 * 86400);
+        Observe(lat, lon, t);
+        PlanetPosData pos;
+        const engine::Vec3 drawn = SkyModel::Body(lon, lat, PlanetName::MOON, t, pos);
+        const double risen = SkyModel::RisenAltitude(PlanetName::MOON, drawn.z);
+        ASSERT_GT(risen, -0.9);
+        ASSERT_LT(risen, -0.75);
+        if (std::fabs(drawn.x - risen) < 0.01) continue;
+        // Far from the horizon every rule agrees; one case in twenty of those is enough.
+        if (std::fabs(drawn.x - risen) < 2) {
+            ++nearHorizon;
+        } else if (i % 20 != 0) {
+            continue;
+        }
+        const bool rowVisible = UtilsAstro::GetPlantsIntersectionTime(PlanetName::MOON).first == UtilsAstro::kTextVisible;
+        const bool libraryUp = LunarEphemeris::Compute(lat, lon, t).aboveHorizon;
+        EXPECT_EQ(rowVisible, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601();
+        EXPECT_EQ(libraryUp, drawn.x > risen) << "lat " << lat << " at " << t.ToIso8601() << ", drawn alt " << drawn.x;
+    }
+    EXPECT_GT(nearHorizon, 20) << "the sample should hold Moons near the horizon";
+}
+
+TEST(SkyModelTest, AFastStarIsPlacedWithItsProperMotionFromTheSideTable) {
+    // Sirius moves 1.34" a year: a century from 2000 that is 0.037 degree, which the side table's
+    // entry (found by its Hipparcos number) takes away.
+    const ReferenceTable ref("stars.tsv");
+    int checked = 0;
+    for (std::size_t i = 0; i < ref.Size(); ++i) {
+        if (ref.Text(i, "name") != "Sirius") continue;
+        const DateTime t = ref.Time(i, "utc");
+        const double lat = ref.Number(i, "lat"), lon = ref.Number(i, "lon");
+        const double alt = ref.Number(i, "alt"), az = ref.Number(i, "az");
+        const engine::Vec2 with = SkyModel::Star(lon, lat, ref.Number(i, "ra_j2000_h"), ref.Number(i, "dec_j2000_deg"), t, 32349);
+        EXPECT_LT(Degrees(Drawn(with.x, with.y), Drawn(alt, az)), 0.005) << ref.Text(i, "utc");
+        if (std::fabs(DaysUT(t)) > 365.25 * 60) {
+            const engine::Vec2 without = SkyModel::Star(lon, lat, ref.Number(i, "ra_j2000_h"), ref.Number(i, "dec_j2000_deg"), t);
+            EXPECT_GT(Degrees(Drawn(without.x, without.y), Drawn(alt, az)), 0.015) << ref.Text(i, "utc");
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 5);
+    EXPECT_NE(FindProperMotion(32349), nullptr);
+    EXPECT_EQ(FindProperMotion(11767), nullptr);  // Polaris: 46 mas a year, under the table's 100
+}
+
+TEST(SkyModelTest, SimpleModelRisingsAgainstReference) {
+    // The low-cost search (the centre on the geometric horizon, to the minute) against the almanac
+    // times: a record of its error for docs/astronomy.md, bounded to catch a broken search.
+    const ReferenceTable ref("riseset.tsv");
+    SkyModel::Select(SkyModelKind::Simple);
+    double sunSum = 0, sunLargest = 0, planetLargest = 0;
+    int sunCount = 0;
+    for (std::size_t i = 0; i < ref.Size(); ++i) {
+        const std::string body = ref.Text(i, "body");
+        const double lat = ref.Number(i, "lat");
+        if (std::fabs(lat) > 60 || body == "MOON" || body == "SIRIUS" || body == "VEGA" || body == "CANOPUS") continue;
+        int index = 0;
+        while (body != PlanetNameText(static_cast<PlanetName>(index))) ++index;
+        const DateTime start = ref.Time(i, "utc");
+        Observe(lat, ref.Number(i, "lon"), start);
+        const auto changes = UtilsAstro::CheckVisibilityChanges(start, static_cast<PlanetName>(index));
+        for (const char* kind : {"rise", "set"}) {
+            const std::optional<DateTime> ours = First(changes, std::string(kind) == "rise");
+            if (ref.Text(i, kind) == "none" || !ours) continue;
+            const double minutes = std::fabs((*ours - ref.Time(i, kind)).TotalSeconds()) / 60;
+            if (minutes > 12 * 60) continue;  // the two searches paired different days' events
+            EXPECT_LT(minutes, 40) << body << " " << kind << " " << ref.Text(i, "utc");
+            if (body == "SUN") {
+                sunSum += minutes, ++sunCount, sunLargest = std::fmax(sunLargest, minutes);
+            } else {
+                planetLargest = std::fmax(planetLargest, minutes);
+            }
+        }
+    }
+    SkyModel::Select(SkyModelKind::Accurate);
+    std::printf("simple model, riseset.tsv at |latitude| <= 60: Sun mean %.1f min, largest %.1f min over %d; planets "
+                "largest %.1f min\n",
+                sunCount ? sunSum / sunCount : 0.0, sunLargest, sunCount, planetLargest);
+    EXPECT_GT(sunCount, 10);
 }

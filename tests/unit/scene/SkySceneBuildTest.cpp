@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <vector>
 
-#include "astro/SkyModel.h"
+#include "astro/ApparentSky.h"
 #include "astro/CelestialCoordinates.h"
+#include "astro/ProperMotion.h"
+#include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
 #include "data/DataConstellationLineManager.h"
@@ -161,6 +164,38 @@ TEST_F(SkySceneBuildTest, StarsStandWhereTheSkyClockPutsThemAndFollowItForAnHour
         EXPECT_LT(AngleDeg(s->trans.Get()->Position(), expected), 0.05f) << s->name;
         EXPECT_LT(AngleDeg(m.GetPosByVec(s->pos), expected), 0.05f) << s->name;
     }
+    UtilsAstro::_Time = kStart;
+    UtilsAstro::UpdateRotation();
+    UtilsAstro::Update();
+}
+
+TEST_F(SkySceneBuildTest, StarsArePlacedAgainWhenTheClockStraysMonthsAway) {
+    // 200 days on, the aberration of start-up would be 30" off: the star field places its stars again
+    // for the new instant, fast stars with their proper motion, and each stands at its apparent place.
+    const StarManager& m = StarManager::singleton();
+    const int epoch = UtilsAstro::m_PlacementEpoch;
+    UtilsAstro::_Time = kStart + engine::TimeSpan::FromHours(24 * 200);
+    UtilsAstro::UpdateRotation();
+    UtilsAstro::Update();
+    EXPECT_EQ(UtilsAstro::m_PlacementEpoch, epoch + 1);
+    const astro::SkyInstant at = astro::SkyInstant::At(UtilsAstro::_Time);
+    int fast = 0;
+    for (std::size_t i = 0; i < m.Stars.size(); ++i) {
+        const StarObject* s = m.Stars[i];
+        const ProperMotion* pm = FindProperMotion(std::atoi(s->data->HIPID.c_str()));
+        if (i % 997 != 0 && !(pm && ++fast <= 20)) continue;
+        const astro::ApparentPlace p = astro::ApparentStar(at, kLatitude, kLongitude, s->ra, s->dec,
+                                                           pm ? pm->pmRaCosDec : 0, pm ? pm->pmDec : 0);
+        // In double from the cross and dot products: a float arc cosine cannot tell angles under 0.02 degree.
+        const engine::Vec3 a = s->trans.Get()->Position();
+        const engine::Vec3 e = SkyPointFromAltAz(static_cast<float>(p.altDeg), static_cast<float>(p.azDeg), 1.0f);
+        const double cx = double(a.y) * e.z - double(a.z) * e.y, cy = double(a.z) * e.x - double(a.x) * e.z,
+                     cz = double(a.x) * e.y - double(a.y) * e.x;
+        const double dot = double(a.x) * e.x + double(a.y) * e.y + double(a.z) * e.z;
+        EXPECT_LT(std::atan2(std::sqrt(cx * cx + cy * cy + cz * cz), dot) * 180 / 3.14159265358979, 0.002) << s->name;
+    }
+    EXPECT_EQ(fast > 20 ? 20 : fast, 20);
+    UtilsAstro::SetPlacementTime(kStart);
     UtilsAstro::_Time = kStart;
     UtilsAstro::UpdateRotation();
     UtilsAstro::Update();
@@ -320,7 +355,10 @@ TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) 
     EXPECT_EQ(first->SharedMaterial()->Version(), version);
     nm.SetNebulaAlphaByView(27.5f);
     EXPECT_FLOAT_EQ(nm.curAlpha, 0.5f);
-    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetFloat("_Alpha"), 0.5f);
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        const bool loaded = mr->SharedMaterial()->GetTexture("_Texture") != nullptr;  // the others wait
+        EXPECT_FLOAT_EQ(mr->SharedMaterial()->GetFloat("_Alpha"), loaded ? 0.5f : 0.0f);
+    }
     nm.SetNebulaAlphaByView(50.0f);
     EXPECT_FLOAT_EQ(first->SharedMaterial()->GetFloat("_Alpha"), 0.0f);
 }
@@ -329,16 +367,30 @@ TEST_F(SkySceneBuildTest, NebulaPicturesMainOnesGetOutlinesAndFadeOnlyOnChange) 
 
 namespace {
 
-// The pictures are decoded after start-up, a few a frame; whatever is still missing when they are
-// about to show is loaded then, so no picture ever shows without its texture.
-TEST_F(SkySceneBuildTest, NebulaPicturesAreAllLoadedBeforeTheyShow) {
+// The pictures are decoded after start-up, a few a frame, never all in one frame: not even when the
+// view opens narrow enough to show them (the phone path), which once decoded all 272 in one frame
+// of 0.75 s. A picture without its texture stays at opacity 0 (it would show as a blank quad) and
+// takes the current opacity when its texture arrives.
+TEST_F(SkySceneBuildTest, NebulaPicturesLoadAFewAFrameAndShowOnlyWithTheirTexture) {
     NebulaManager& nm = NebulaManager::singleton();
     ASSERT_FALSE(nm.nebulaPictureMR.empty());
+    const auto shown = [](engine::MeshRenderer* mr) { return mr->SharedMaterial()->GetFloat("_Alpha") > 0.0f; };
+    const auto loaded = [](engine::MeshRenderer* mr) { return mr->SharedMaterial()->GetTexture("_Texture") != nullptr; };
     nm.SetNebulaAlphaByView(50.0f);
-    nm.SetNebulaAlphaByView(29.0f);
-    EXPECT_EQ(nm.LoadPictures(0), 0u);
+    const std::size_t missing = nm.LoadPictures(0);
+    ASSERT_GT(missing, 3u) << "the fixture's frames loaded every picture: nothing left to check";
+    nm.SetNebulaAlphaByView(20.0f);
+    EXPECT_EQ(nm.LoadPictures(0), missing) << "making the pictures show loads none at once";
     for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
-        EXPECT_NE(mr->SharedMaterial()->GetTexture("_Texture"), nullptr) << mr->GetNode()->Name();
+        EXPECT_EQ(shown(mr), loaded(mr)) << mr->GetNode()->Name();
+    }
+    EXPECT_EQ(nm.LoadPictures(3), missing - 3);
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        EXPECT_EQ(shown(mr), loaded(mr)) << mr->GetNode()->Name() << " after three more arrived";
+    }
+    nm.LoadPictures(nm.nebulaPictureMR.size());
+    for (engine::MeshRenderer* mr : nm.nebulaPictureMR) {
+        EXPECT_TRUE(loaded(mr) && mr->SharedMaterial()->GetFloat("_Alpha") == 1.0f) << mr->GetNode()->Name();
     }
     nm.SetNebulaAlphaByView(50.0f);
 }

@@ -92,8 +92,9 @@ Bytes BinaryStarFile(const std::vector<BinaryRecord>& records, const char* mark 
 // ---- the fixture sources -----------------------------------------------------------------------------
 
 // A stars.dat line: RA hhmmss.ss, Dec ±ddmmss.s, proper motions, parallax, V, B−V, spectrum.
-std::string StarsDatLine(const char* ra, const char* dec, const char* plx, const char* v, const char* sp) {
-    return std::string(ra) + " " + dec + " +000001.0-000002.0" + plx + " " + v + "00.10" + sp + " 0            \n";
+std::string StarsDatLine(const char* ra, const char* dec, const char* plx, const char* v, const char* sp,
+                         const char* pm = "+000001.0-000002.0") {
+    return std::string(ra) + " " + dec + " " + pm + plx + " " + v + "00.10" + sp + " 0            \n";
 }
 
 std::string Number(double v) {
@@ -171,7 +172,7 @@ CatalogueSources FixtureSources() {
                  StarsDatLine("111811.23", "+313150.9", "00000.0", "03.79", "G0") +
                  StarsDatLine("143936.29", "-605002.4", "00742.1", "-0.01", "G2") +
                  StarsDatLine("073435.86", "+315317.9", "00063.3", "01.58", "A2") +
-                 StarsDatLine("064508.93", "-164257.9", "00379.2", "-1.44", "A0");
+                 StarsDatLine("064508.93", "-164257.9", "00379.2", "-1.44", "A0", "-000546.0-001223.1");
     // Binary HD numbers: Castor's differs from the name list; 90001 is stored at J1991.25, 8.75 years
     // of its proper motion (+400 mas/yr in declination = 3.5″) before its J2000 position.
     s.namedStarsDat = BinaryStarFile({{113.6494 / 15, 31.8883, 0, 0, 60178}});
@@ -329,6 +330,17 @@ TEST_F(CatalogueBuilderTest, LevelsAreOrderedBrightestFirstAndTheContainerIsRepr
     EXPECT_EQ(stars.ReadString(), "Constellation.csv");
     const auto records = stars.ReadList<Game::DataConstellation>();
     EXPECT_EQ(records.size(), s_catalogue->stars.size());
+}
+
+TEST_F(CatalogueBuilderTest, OnlyStarsFasterThanATenthOfAnArcsecondAYearGoIntoTheProperMotionTable) {
+    // Sirius moves 1.34" a year; the other stars.dat lines 2.2 mas a year.
+    ASSERT_EQ(s_catalogue->properMotions.size(), 1u);
+    EXPECT_EQ(s_catalogue->properMotions[0].hip, 32349);
+    EXPECT_DOUBLE_EQ(s_catalogue->properMotions[0].pmRaCosDec, -546.0);
+    EXPECT_DOUBLE_EQ(s_catalogue->properMotions[0].pmDec, -1223.1);
+    const std::string table = WriteProperMotionTable(*s_catalogue);
+    EXPECT_NE(table.find("{32349, -546.00f, -1223.10f},"), std::string::npos) << table;
+    EXPECT_NE(table.find("kProperMotionCount = 1;"), std::string::npos) << table;
 }
 
 TEST(CatalogueBuilderInputTest, MalformedSourcesFailWithAMessageNamingThem) {

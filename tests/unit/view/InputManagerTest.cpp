@@ -370,6 +370,39 @@ TEST_F(DesktopInputTest, TheWheelStaysWithinOneTo120AndRollingForwardNarrowsTheF
     }
     EXPECT_FLOAT_EQ(im.scaleValue, 120);
     EXPECT_NEAR(camera->FieldOfView(), 120, 0.5f) << "the camera follows the smoothed value";
+    // Over a panel the wheel is the panel's (the information panel's chart scrolls with it).
+    overBackground = false;
+    input.BeginFrame();
+    input.AddScroll(5);
+    Frame(kDesktop);
+    EXPECT_FLOAT_EQ(im.scaleValue, 120);
+}
+
+// A notch's zoom once depended on the frame rate (42 to 69 notches from 50 to 1 degree): now the
+// same notches reach the same target at 20, 60 and 144 frames a second, and the smoothed field of
+// view gets there in the same time.
+TEST_F(DesktopInputTest, TheWheelZoomsAsMuchPerNotchAtAnyFrameRate) {
+    std::vector<float> targets, fields;
+    for (const float rate : {20.0f, 60.0f, 144.0f}) {
+        im.SetView(50);
+        dt = 1.0f / rate;
+        for (int notch = 0; notch < 12; ++notch) {
+            input.BeginFrame();
+            input.AddScroll(1);
+            Frame(kDesktop);
+        }
+        targets.push_back(im.scaleValue);
+        for (int f = 1; f < static_cast<int>(rate); ++f) {  // the rest of one second
+            input.BeginFrame();
+            Frame(kDesktop);
+        }
+        fields.push_back(camera->FieldOfView());
+    }
+    EXPECT_NEAR(targets[0], 50 - 12 * 500.0f * InputManager::kWheelSecondsPerNotch * engine::Input::kScrollAxisScale, 0.01f);
+    for (std::size_t i = 1; i < targets.size(); ++i) {
+        EXPECT_FLOAT_EQ(targets[i], targets[0]);
+        EXPECT_NEAR(fields[i], fields[0], 0.5f);
+    }
 }
 
 TEST_F(DesktopInputTest, ALeftDragTurnsOnlyWhenItStartsOnTheSkyBackground) {

@@ -114,6 +114,30 @@ TEST_F(RenderResources, TexturePixelsReachTheDeviceOnlyAfterApply) {
     EXPECT_TRUE(Log::Contains("outside"));
 }
 
+// A glyph atlas adds a glyph at a time: only the rows applied since the last upload are sent (the
+// whole 1024-row atlas went up for every new glyph before).
+TEST_F(RenderResources, OnlyTheRowsAppliedSinceTheLastUploadAreSent) {
+    RecordingDevice device;
+    Texture tex(64, 128);
+    tex.Prepare(device);
+    tex.SetPixel(0, 40, {1, 0, 0, 1});
+    tex.ApplyRows(40, 3);
+    tex.ApplyRows(90, 2);
+    EXPECT_TRUE(tex.NeedsUpload(device));
+    tex.Prepare(device);
+    EXPECT_EQ(device.LastTextureUpdate(), (PixelRect{0, 40, 64, 52})) << "rows 40 to 91, from both calls";
+    EXPECT_EQ(device.LastTextureUpdateFirstPixel(), (Color{1, 0, 0, 1}).ToRgba8()) << "the bytes start at row 40";
+    EXPECT_FALSE(tex.NeedsUpload(device));
+    tex.ApplyRows(120, 50);  // clipped to the texture
+    tex.Prepare(device);
+    EXPECT_EQ(device.LastTextureUpdate(), (PixelRect{0, 120, 64, 8}));
+    tex.Apply();
+    tex.Prepare(device);
+    EXPECT_EQ(device.LastTextureUpdate(), (PixelRect{0, 0, 64, 128}));
+    RecordingDevice other;
+    EXPECT_TRUE(tex.NeedsUpload(other)) << "another device has nothing yet";
+}
+
 TEST_F(RenderResources, ImageRowsAreFlippedToBottomFirst) {
     // A 1 x 2 image: red on top, blue below.
     const std::uint8_t rows[] = {255, 0, 0, 255, 0, 0, 255, 255};

@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -108,6 +109,22 @@ TEST(ViewCulling, AStarLevelStaysOneDrawWhereverItsStarsAre) {
     EXPECT_EQ(sky.Draws(), 1u);
     level->SetLocalPosition({0, 0, -1000});  // every star behind the camera: still drawn whole
     EXPECT_EQ(sky.Draws(), 1u);
+}
+
+// Draws left out still get their textures onto the device, two a frame, so that pictures that come
+// into view together (a zoom below 30 degrees) do not all upload in one frame.
+TEST(ViewCulling, TexturesOfDrawsLeftOutAreSentAheadTwoAFrame) {
+    Sky sky;
+    for (int i = 0; i < 5; ++i) {
+        auto* r = sky.Quad("Unlit/Additive", {0, 0, 100}, 5);
+        r->GetMaterial().SetFloat("_Alpha", 0);
+        r->GetMaterial().SetTexture("_Texture", Texture::Create(4, 4));
+    }
+    const std::uint32_t uploads[] = {2, 4, 5, 5};
+    for (std::uint32_t expected : uploads) {
+        EXPECT_EQ(sky.Draws(), 0u);
+        EXPECT_EQ(sky.device.TextureUploads(), expected);
+    }
 }
 
 TEST(ViewCulling, TheOverlayLeavesOutOnlyQuadsWhollyOffTheScreenOrOutsideTheClip) {

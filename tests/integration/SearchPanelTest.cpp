@@ -1,0 +1,239 @@
+// The search panel through the driver: what people type finds the object, the rows carry their
+// visibility texts, choosing a row turns the view to the object and selects it, Return and Escape,
+// the Part's words and limits, literal "(", the Moon's row and its times on the device clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "AppRun.h"
+
+namespace {
+
+using apprun::AppRun;
+using apprun::json;
+
+constexpr const char* kButton = "UIRoot/DlgSerch/SerchButton";
+
+void Started(AppRun& run) {
+    run.Cmd({{"cmd", "platform"}, {"name", "Android"}});
+    run.Cmd({{"cmd", "clock"}, {"utc", "2025-03-01T12:00:00Z"}});
+    run.Frames(120);
+}
+
+// Opens the panel, types `text` and dumps; Escape then closes the panel (and clears the field).
+void Search(AppRun& run, const std::string& text) {
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", text}});
+    run.Frames(2).Dump();
+    run.Key("Escape").Frames(2);
+}
+
+const json& Rows(const json& dump) {
+    return dump.at("search").at("rows");
+}
+
+// The first row of `type` ("star", "nebula", "planet", "constellation"), or null.
+json FirstOf(const json& dump, const std::string& type) {
+    for (const json& r : Rows(dump))
+        if (r.at("type") == type) return r;
+    return nullptr;
+}
+
+std::vector<std::string> TypesOf(const json& dump) {
+    std::vector<std::string> types;
+    for (const json& r : Rows(dump)) types.push_back(r.at("type").get<std::string>());
+    return types;
+}
+
+int Count(const json& dump, const std::string& type) {
+    int n = 0;
+    for (const json& r : Rows(dump)) n += r.at("type") == type;
+    return n;
+}
+
+TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelectsIt) {
+    AppRun run("search-sirius");
+    Started(run);
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(2).Dump();
+    run.Cmd({{"cmd", "text"}, {"text", "天狼"}});
+    run.Frames(2).Dump();
+    run.Key("Return").Frames(90);
+    run.DumpNodes("**/天狼星");
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), 3u);
+    // Opened: the field has the focus; the opening list starts with the solar system.
+    EXPECT_TRUE(d[0].at("search").at("open"));
+    EXPECT_TRUE(d[0].at("search").at("focused"));
+    EXPECT_EQ(Rows(d[0]).at(0).at("title"), "太阳系");
+    // "天狼": the stars' title, then 天狼星 with its two visibility texts.
+    const json& rows = Rows(d[1]);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at("title"), "天体");
+    EXPECT_EQ(rows[1].at("Name"), "天狼星");
+    const std::string visible = rows[1].at("Visible");
+    EXPECT_TRUE(visible == "当前可见" || visible == "当前不可见") << visible;
+    EXPECT_FALSE(rows[1].at("Details").get<std::string>().empty());
+    // Return chose it: the panel is closed, the view is 10 degrees wide and Sirius at its centre.
+    EXPECT_FALSE(d[2].at("search").at("open"));
+    EXPECT_NEAR(d[2].at("view").at("fieldOfView").get<double>(), 10.0, 1e-3);
+    ASSERT_EQ(d[2].at("nodes").size(), 1u);
+    const json& p = d[2].at("nodes")[0].at("position");
+    const json& f = d[2].at("camera").at("forward");
+    const json& c = d[2].at("camera").at("position");
+    double dot = 0, len = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double v = p[i].get<double>() - c[i].get<double>();
+        dot += v * f[i].get<double>();
+        len += v * v;
+    }
+    EXPECT_LT(std::acos(std::min(1.0, dot / std::sqrt(len))) * 180 / M_PI, 0.5);
+    // It is selected as a pick selects: its sign shows at the centre of the screen.
+    const json sign = apprun::UiNode(d[2], "UIRoot/DlgStarTips/StarParent/Sign");
+    ASSERT_FALSE(sign.is_null());
+    EXPECT_TRUE(sign.at("active"));
+    EXPECT_NEAR(sign.at("center")[0].get<double>(), 540, 2);
+    EXPECT_NEAR(sign.at("center")[1].get<double>(), 960, 2);
+    // And its card is open with its name.
+    const json card = apprun::UiNode(d[2], "UIRoot/DlgStarInfo/Grid/RootStar/panel1/Content");
+    ASSERT_FALSE(card.is_null());
+    EXPECT_TRUE(card.at("active"));
+    EXPECT_EQ(card.at("text"), "天狼星");
+}
+
+TEST(SearchPanelTest, EveryCommonNameFindsItsObject) {
+    AppRun run("search-names");
+    Started(run);
+    struct Case {
+        const char* typed;
+        const char* type;
+        const char* icon;  // the row's picture key: the name for bodies and constellations
+        const char* name;  // the start of the shown name
+    };
+    const std::vector<Case> cases = {
+        {"sirius", "star", "star", "天狼星 · Sirius"},
+        {"tianlang", "star", "star", "天狼星 · tian lang xing"},
+        {"α CMa", "star", "star", "天狼星 · α CMa"},
+        {"alpha cma", "star", "star", "天狼星 · α CMa"},
+        {"HIP 32349", "star", "star", "天狼星 · HIP 32349"},
+        {"M42", "nebula", "M42", "M42"},
+        {"m 42", "nebula", "M42", "M42"},
+        {"NGC 1976", "nebula", "M42", "M42"},
+        {"猎户座星云", "nebula", "M42", "M42"},
+        {"orion", "constellation", "猎户座", "猎户座"},
+        {"Ori", "constellation", "猎户座", "猎户座"},
+        {"lie hu", "constellation", "猎户座", "猎户座"},
+    };
+    for (const Case& c : cases) Search(run, c.typed);
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const json row = FirstOf(d[i], cases[i].type);
+        ASSERT_FALSE(row.is_null()) << cases[i].typed;
+        EXPECT_EQ(row.at("icon"), cases[i].icon) << cases[i].typed;
+        EXPECT_EQ(row.at("Name").get<std::string>().rfind(cases[i].name, 0), 0u)
+            << cases[i].typed << ": " << row.at("Name");
+    }
+}
+
+TEST(SearchPanelTest, ThePartsWordsGroupsAndLimits) {
+    AppRun run("search-words");
+    Started(run);
+    for (const char* typed : {"太阳", "月亮", "太阳系", "星", "星云", "(", "星座"}) Search(run, typed);
+    // Figures off: no constellation rows, whatever is typed.
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgLayer/LayerButton"}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgLayer/Rect/Constellation"}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "tap"}, {"x", 540}, {"y", 700}});
+    run.Frames(2);
+    Search(run, "星座");
+    Search(run, "orion");
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), 9u);
+    // 太阳 and 月亮: of the bodies only the Sun and only the Moon (stars named 太阳守 … follow).
+    EXPECT_EQ(Count(d[0], "planet"), 1);
+    EXPECT_EQ(FirstOf(d[0], "planet").at("icon"), "日");
+    EXPECT_EQ(Count(d[1], "planet"), 1);
+    EXPECT_EQ(FirstOf(d[1], "planet").at("icon"), "月");
+    EXPECT_EQ(Count(d[2], "planet"), 10);  // 太阳系: every body, the Sun first, the Moon last
+    EXPECT_EQ(Rows(d[2]).at(1).at("icon"), "日");
+    EXPECT_EQ(Rows(d[2]).back().at("icon"), "月");
+    // 星: the bodies' title first, eight bodies, no nebula, at most 51 stars.
+    EXPECT_EQ(Rows(d[3]).at(0).at("title"), "行星");
+    EXPECT_EQ(Count(d[3], "planet"), 8);
+    EXPECT_EQ(Count(d[3], "nebula"), 0);
+    EXPECT_GT(Count(d[3], "star"), 0);
+    EXPECT_LE(Count(d[3], "star"), 51);
+    EXPECT_EQ(Count(d[4], "nebula"), 20);  // all 272 nebulae match 星云; 20 are listed
+    EXPECT_TRUE(TypesOf(d[5]).empty());    // "(" is a plain character that no name holds
+    EXPECT_EQ(Count(d[6], "constellation"), 88);
+    EXPECT_EQ(Count(d[7], "constellation"), 0);
+    EXPECT_EQ(Count(d[8], "constellation"), 0);
+}
+
+// The Moon's row of the opening list under two device time zones: the same moment, times 8 hours
+// apart, and the phase picture shown.
+TEST(SearchPanelTest, TheMoonRowShowsItsPhaseAndTimesOnTheDeviceClock) {
+    std::vector<json> details;
+    for (const char* zone : {"TZ=UTC", "TZ=Asia/Shanghai"}) {
+        AppRun run(std::string("search-moon-") + (zone[3] == 'U' ? "utc" : "cst"));
+        Started(run);
+        run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+        run.Frames(3).Dump();
+        ASSERT_EQ(run.Run(zone), 0) << run.Output();
+        const json moon = Rows(run.Dumps().at(0)).at(1);
+        ASSERT_EQ(moon.at("icon"), "月");
+        EXPECT_FALSE(moon.at("Name").get<std::string>().empty());
+        EXPECT_TRUE(moon.contains("picture")) << moon;
+        details.push_back(moon.at("Details"));
+    }
+    // "上升：MM-dd HH:mm   落下：…": the hours 8 apart (modulo the day).
+    auto hours = [](const std::string& text) {
+        const std::size_t at = text.find(' ');
+        return std::stoi(text.substr(at + 1, 2)) * 60 + std::stoi(text.substr(at + 4, 2));
+    };
+    ASSERT_FALSE(details[0].get<std::string>().empty());
+    EXPECT_EQ(details[0].get<std::string>().substr(0, 9),
+              details[1].get<std::string>().substr(0, 9));  // "上升：" or "落下："
+    EXPECT_EQ((hours(details[1]) - hours(details[0]) + 24 * 60) % (24 * 60), 8 * 60)
+        << details[0] << " / " << details[1];
+}
+
+bool CalledHome(const json& dump) {
+    const json& calls = dump.at("app").at("hostCalls");
+    return std::find(calls.begin(), calls.end(), "goHome") != calls.end();
+}
+
+TEST(SearchPanelTest, EscapeClosesThePanelWithoutLeavingAndTheTimePanelClosesItToo) {
+    AppRun run("search-escape");
+    Started(run);
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", "sirius"}});
+    run.Frames(2);
+    run.Key("Escape").Frames(2).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgTimePanel/DefaultTime/TimeText"}});
+    run.Frames(2).Dump();
+    run.Key("Escape").Frames(2).Dump();  // with the panel closed, Escape is the app's again
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), 3u);
+    EXPECT_FALSE(d[0].at("search").at("open"));
+    EXPECT_EQ(d[0].at("search").at("text"), "");
+    EXPECT_TRUE(d[0].at("search").at("rows").empty());
+    EXPECT_FALSE(CalledHome(d[0]));
+    EXPECT_FALSE(d[1].at("search").at("open"));  // the time panel's expanded view closed it
+    EXPECT_TRUE(CalledHome(d[2]));
+}
+
+}  // namespace
