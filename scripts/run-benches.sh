@@ -13,6 +13,11 @@ for program in "$build"/bench/bench_*; do
     status=1
   fi
 done
+echo "== windowed app (scripts/bench-window.py)"
+if ! python3 scripts/bench-window.py "$build" | tee -a "$summary"; then
+  echo "run-benches: the windowed run failed" >&2
+  status=1
+fi
 echo
 echo "== budget summary"
 sed 's/\x1b\[[0-9;]*m//g' "$summary" | grep '^budget ' || echo "(no budgets declared yet)"

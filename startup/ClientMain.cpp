@@ -1,5 +1,7 @@
 #include "startup/ClientMain.h"
 
+#include <cstdlib>
+
 #include "core/DlgBG.h"
 #include "core/DlgLoading.h"
 #include "core/UIManager.h"
@@ -12,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/tasks/Awaitables.h"
 #include "panels/DlgTest/DlgTest.h"
+#include "panels/DlgTimePanel/DlgTimePanel.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
 #include "scene/StarManager.h"
@@ -62,7 +65,12 @@ engine::Task<void> ClientMain::StartStages() {
     DlgBG::singleton().HideBlackBg();
     InputManager::singleton().SetView(50);
     DlgLoading::singleton().SetVisible(false);
-    if (engine::Engine* engine = engine::Engine::Current()) engine->SetFramePacing(2, 60);
+    if (engine::Engine* engine = engine::Engine::Current()) {
+        engine->SetFramePacing(2, 60);
+        // The windowed benchmark reads this line (scripts/bench-window.py).
+        const double ms = engine->GetPlatform().RealtimeSeconds() * 1000.0;
+        engine::Log::Info("startup", "first sky after " + std::to_string(static_cast<long long>(ms)) + " ms");
+    }
     m_stagesDone = 3;
     if (AppEntry::Instance) AppEntry::Instance->SetStartupState("running");
 }
@@ -78,6 +86,13 @@ void ClientMain::Update() {
     MeshGrid::singleton().Update();
     engine::Engine* engine = engine::Engine::Current();
     if (engine && engine->GetInput().GetKeyDown("Escape") && !(EscapeTaken && EscapeTaken())) OnHomeClick();
+    if (engine && DlgTimePanel::HasInstance()) {
+        // At the sky clock's own pace (or paused) the sky moves 0.15 px a second at 50 degrees:
+        // frames may drop to a few a second once the user does nothing. Faster clocks move it.
+        const DlgTimePanel& time = DlgTimePanel::singleton();
+        const bool still = time.Pause || std::abs(time.TimeSpeed) <= 1;
+        engine->GetPlatform().SetIdleFrameRate(still ? kIdleFramesPerSecond : 0);
+    }
 }
 
 void ClientMain::OnHomeClick() { CallHost("goHome"); }

@@ -28,6 +28,8 @@ public:
 
     // How many stages of Start have finished (0..3), for the dump and the tests.
     int StagesDone() const { return m_stagesDone; }
+    // The rate frames may drop to while the user does nothing and the sky barely moves.
+    static constexpr int kIdleFramesPerSecond = 5;
     // How many times Update has run.
     long long UpdateCount() const { return m_updateCount; }
 

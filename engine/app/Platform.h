@@ -50,6 +50,10 @@ public:
     virtual void SetFramePacing(int vsyncCount, int targetFps);
     int VSyncCount() const { return m_vsyncCount; }
     int TargetFrameRate() const { return m_targetFps; }
+    // The rate frames may drop to once the user has done nothing for a few seconds (0: never). The
+    // app allows it only while nothing on the screen moves by itself; any input ends it at once.
+    virtual void SetIdleFrameRate(int fps) { m_idleFps = fps < 0 ? 0 : fps; }
+    int IdleFrameRate() const { return m_idleFps; }
     // The user or the driver asked to end the program.
     virtual bool ShouldQuit() const { return false; }
     // Whether the app has the focus (the window or the activity is in front).
@@ -82,6 +86,7 @@ private:
     std::unique_ptr<Fallbacks> m_fallbacks;
     int m_vsyncCount = 1;
     int m_targetFps = -1;
+    int m_idleFps = 0;
 };
 
 }  // namespace engine

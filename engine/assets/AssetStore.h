@@ -109,6 +109,10 @@ public:
     void CachePut(std::string_view path, std::shared_ptr<T> asset) {
         m_cache[Key{typeid(T), std::string(path)}] = std::const_pointer_cast<std::remove_const_t<T>>(std::move(asset));
     }
+    template <typename T>
+    void CacheForget(std::string_view path) {
+        m_cache.erase(Key{typeid(T), std::string(path)});
+    }
     void ClearCache() { m_cache.clear(); }
 
 private:

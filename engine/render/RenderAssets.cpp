@@ -39,6 +39,9 @@ std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resour
     std::shared_ptr<const ImageData> image = assets.LoadImage(resourcePath);
     if (!image || image->Empty()) return nullptr;
     auto tex = Texture::FromImageRows(image->width, image->height, image->pixels, sampling);
+    // The texture keeps its own copy of the pixels: the decoded picture would be a second one for
+    // as long as the app runs (19 MB for the landscape alone). A second sampling decodes it again.
+    assets.CacheForget<const ImageData>(resourcePath);
     if (tex) assets.CachePut<Texture>(key, tex);
     return tex;
 }

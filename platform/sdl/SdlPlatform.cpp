@@ -129,6 +129,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlPlatformOptions& optio
     p->m_startCounter = SDL_GetPerformanceCounter();
     p->m_lastFrameCounter = p->m_startCounter;
     p->m_nextFrame = std::chrono::steady_clock::now();
+    p->m_lastActivity = p->m_nextFrame;
     SDL_StartTextInput();
     p->SetFramePacing(p->VSyncCount(), p->TargetFrameRate());
     return p;
@@ -159,6 +160,7 @@ void SdlPlatform::Poll(engine::Input& input) {
     SDL_Event e;
     const engine::Vec2 size = m_graphics->Device().DrawableSize();
     while (SDL_PollEvent(&e)) {
+        m_lastActivity = std::chrono::steady_clock::now();
         switch (e.type) {
             case SDL_QUIT: m_quit = true; break;
             case SDL_WINDOWEVENT:
@@ -255,12 +257,26 @@ double SdlPlatform::FramePeriodSeconds() const {
     return period;
 }
 
+void SdlPlatform::SetIdleFrameRate(int fps) {
+    if (fps != IdleFrameRate()) m_lastActivity = std::chrono::steady_clock::now();
+    engine::Platform::SetIdleFrameRate(fps);
+}
+
 void SdlPlatform::PaceFrame() {
     // When the swap waits the refreshes the app asked for, it already paced the frame. Otherwise
     // (the driver refused the interval, or offscreen) sleep until the frame's time is up; a frame
     // that ran late starts the next period afresh instead of hurrying to catch up.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point now = Clock::now();
+    if (m_options.fps < 0 && IdleFrameRate() > 0 && now - m_lastActivity > kIdleAfter) {
+        // Idle: the next frame at the idle rate, or as soon as an event arrives.
+        const Clock::time_point due =
+            m_nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / IdleFrameRate()));
+        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
+        if (waitMs > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(waitMs));
+        m_nextFrame = Clock::now();
+        return;
+    }
     const double period = FramePeriodSeconds();
     const bool swapPaces = m_options.fps < 0 && VSyncCount() > 0 && m_swapWaits >= VSyncCount();
     if (period <= 0 || swapPaces) {

@@ -43,6 +43,7 @@ public:
     void Present() override;
     void PaceFrame() override;
     void SetFramePacing(int vsyncCount, int targetFps) override;
+    void SetIdleFrameRate(int fps) override;
     bool ShouldQuit() const override { return m_quit; }
     bool HasFocus() const override { return m_focus; }
 
@@ -60,6 +61,8 @@ public:
     // The time one frame should take, seconds (0: no waiting): --fps when given, else the app's
     // swap interval at the display's refresh rate, no faster than its target rate.
     double FramePeriodSeconds() const;
+    // How long the user must do nothing before frames drop to the idle rate.
+    static constexpr std::chrono::seconds kIdleAfter{3};
 
 private:
     SdlPlatform() = default;
@@ -78,6 +81,7 @@ private:
     unsigned long long m_lastFrameCounter = 0;
     std::chrono::steady_clock::time_point m_nextFrame;  // when the next frame may start
     int m_swapWaits = 0;                                // refreshes the swap itself waits
+    std::chrono::steady_clock::time_point m_lastActivity;  // the last event, or the last idle grant
 };
 
 }  // namespace platform

@@ -54,6 +54,9 @@ TEST(PictureSampling, EachLoaderKeepsItsSamplingWhicheverLoadsFirstAndEachIsCach
         EXPECT_NE(tiled, widget);
         EXPECT_NE(tiled, material);
         EXPECT_EQ(tiled->Options().wrap, engine::TextureWrap::Repeat);
+        // The textures hold the pixels; the decoded picture is not kept beside them as well.
+        EXPECT_EQ(store.CacheGet<const engine::ImageData>("Picture"), nullptr);
+        EXPECT_EQ(tiled->GetPixel(1, 1), (engine::Color{200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 200 / 255.0f}));
     }
     fs::remove_all(root);
 }
