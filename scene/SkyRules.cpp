@@ -148,28 +148,6 @@ engine::Color TintForSpectrum(std::string_view spectrum) {
     return engine::Color::White();
 }
 
-float StarPixelSize(float scale, float fovDeg) {
-    // The brightest stars' size, logarithmic in the field of view between (0.05, 44), (50, 28) and
-    // (120, 22), clamped outside.
-    const float lf = std::log(engine::Clamp(fovDeg, 0.05f, 120.0f));
-    const float l0 = std::log(0.05f), l1 = std::log(50.0f), l2 = std::log(120.0f);
-    const float brightest = lf <= l1 ? 44.0f + (28.0f - 44.0f) * (lf - l0) / (l1 - l0)
-                                     : 28.0f + (22.0f - 28.0f) * (lf - l1) / (l2 - l1);
-    const float s = engine::Clamp(scale, 0.25f, 2.0f);
-    return brightest * std::pow(s / 2.0f, 1.6f);
-}
-
 float StarLevelScale(int levelIndex) { return StarScale(static_cast<float>(std::max(levelIndex, 0)) + 0.5f); }
-
-float StarPixelsPerScale(float levelScale, float fovDeg) {
-    const float s = engine::Clamp(levelScale, 0.25f, 2.0f);
-    return StarPixelSize(s, fovDeg) / s;
-}
-
-float StarWorldSizePerScale(float levelScale, float fovDeg, float distance, float screenHeightPx) {
-    if (screenHeightPx < 1.0f) screenHeightPx = 1.0f;
-    const float halfTan = std::tan(engine::Clamp(fovDeg, 0.01f, 179.0f) * 0.5f * engine::kDeg2Rad);
-    return StarPixelsPerScale(levelScale, fovDeg) * 2.0f * distance * halfTan / screenHeightPx;
-}
 
 }  // namespace SkyRules

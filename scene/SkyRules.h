@@ -56,22 +56,10 @@ float MeanRaHours(const std::vector<float>& raDeg);
 // first of O B A F G K M (and the carbon classes C, N, R, S) in it; white when none is found.
 engine::Color TintForSpectrum(std::string_view spectrum);
 
-// The on-screen size of the star sprites. A star of scale s (0.5 .. 2) is drawn StarPixelSize(s, fov)
-// pixels wide: the size of the brightest stars, from 44 px zoomed far in (0.05 degrees) through 28 px at
-// 50 degrees to 22 px in the widest view (120 degrees), times (s / 2)^1.6, so the faintest stars are
-// 2.4 to 5 px. Brighter is bigger, far more than the scale alone would make it, and no star fills the
-// screen nor shrinks to nothing. Most of the sprite is visible glow (about 0.8 of its width).
-float StarPixelSize(float scale, float fovDeg);
-// The scale that stands for a level (0-based index i, the magnitudes i .. i + 1): the scale of
+// The node scale that stands for a level (0-based index i, the magnitudes i .. i + 1): the scale of
 // magnitude i + 0.5, 2 for the first level, 1.75 for the second, down to 0.5 from the sixth on.
+// (The stars' look on screen is StarPhotometry's.)
 float StarLevelScale(int levelIndex);
-// Pixels per unit of star scale for the stars of a level whose scale is `levelScale`: every star of a
-// level shares one quad, so its size in the level is proportional to its own scale, and the level's
-// quad is sized so that a star of the level's scale gets StarPixelSize(levelScale, fov).
-float StarPixelsPerScale(float levelScale, float fovDeg);
-// The world size of one unit of star scale that gives StarPixelsPerScale(levelScale, fov) pixels at
-// distance `distance` on a screen `screenHeightPx` tall with vertical field of view `fovDeg`.
-float StarWorldSizePerScale(float levelScale, float fovDeg, float distance, float screenHeightPx);
 
 // The view-change pass's set comparison: `exitFn` for every element of `previous` not in `current`
 // (in `previous` order), then `entryFn` for every element of `current` not in `previous` (in

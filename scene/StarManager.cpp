@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "astro/SkyPlacement.h"
 #include "scene/SkyRules.h"
+#include "scene/StarPhotometry.h"
 
 namespace {
 // The star names the search panel offers as highlighted bright stars.
@@ -124,7 +125,10 @@ void StarManager::SetupStars() {
         r->SetMesh(level->mesh);
         r->SetSharedMaterial(level->mr->SharedMaterial());
         r->SetLayer(level->mr->Layer());
-        r->SetTint(SkyRules::TintForSpectrum(row.Spectrum));
+        // The tint's colour is the spectral class's, its alpha the star's own brightness (StarPhotometry).
+        engine::Color tint = SkyRules::TintForSpectrum(row.Spectrum);
+        tint.a = StarPhotometry::IntrinsicBrightness(m);
+        r->SetTint(tint);
 
         auto star = std::make_unique<StarObject>();
         star->trans = node->Handle();
@@ -181,28 +185,43 @@ engine::Vec3 StarManager::GetPosByVec(const engine::Vec3& v) const {
 }
 
 void StarManager::SetAlpha(float view) {
-    for (StarLevel& level : m_ListStarLevel) {
-        if (!level.data || !SkyRules::LevelFades(level.data->ViewMin, level.data->ViewMax)) continue;
-        const float alpha = SkyRules::LevelAlpha(view, level.data->ViewMin, level.data->ViewMax);
+    m_lastView = view;
+    const float gain = StarPhotometry::ViewGain(view, m_skyShift);
+    for (std::size_t i = 0; i < m_ListStarLevel.size(); ++i) {
+        StarLevel& level = m_ListStarLevel[i];
+        const bool fades = level.data && SkyRules::LevelFades(level.data->ViewMin, level.data->ViewMax);
+        const float fade = fades ? SkyRules::LevelAlpha(view, level.data->ViewMin, level.data->ViewMax) : 1.0f;
+        const float alpha = fade * gain;
         if (level.mr && level.mr->SharedMaterial()) level.mr->SharedMaterial()->SetFloat("_Alpha", alpha);
-        if (engine::Node* root = level.root.Get()) root->SetActive(SkyRules::LevelVisible(alpha));
+        // The level's brightest star decides whether anything of it would show.
+        const float brightest = StarPhotometry::IntrinsicBrightness(StarPhotometry::LevelReferenceMagnitude(static_cast<int>(i)));
+        if (engine::Node* root = level.root.Get()) root->SetActive(fade > 0.0f && SkyRules::LevelVisible(alpha * brightest));
     }
     ResizeStars(view);
+}
+
+void StarManager::SetSkyShift(float magnitudes) {
+    if (magnitudes == m_skyShift) return;
+    m_skyShift = magnitudes;
+    m_lastSizeFov = -1.0f;
+    SetAlpha(m_lastView);
 }
 
 void StarManager::ResizeStars(float fovDeg) {
     engine::Engine* engine = engine::Engine::Current();
     engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
     const float height = cam ? cam->PixelSize().y : 960.0f;
-    const float k1 = SkyRules::StarWorldSizePerScale(SkyRules::StarLevelScale(0), fovDeg, Global::SphereRadius, height);
+    const float k1 = StarPhotometry::QuadWorldPerScale(0, SkyRules::StarScale(StarPhotometry::LevelReferenceMagnitude(0)),
+                                                       fovDeg, Global::SphereRadius, height, m_skyShift);
     if (k1 == m_lastSizeFov) return;
     m_lastSizeFov = k1;
     // Each level's quad has a size of its own, so the bright levels grow faster than their scale.
     for (std::size_t i = 0; i < m_ListStarLevel.size(); ++i) {
         StarLevel& level = m_ListStarLevel[i];
         if (!level.mesh) continue;
-        const float k = SkyRules::StarWorldSizePerScale(SkyRules::StarLevelScale(static_cast<int>(i)), fovDeg,
-                                                        Global::SphereRadius, height);
+        const int index = static_cast<int>(i);
+        const float levelScale = SkyRules::StarScale(StarPhotometry::LevelReferenceMagnitude(index));
+        const float k = StarPhotometry::QuadWorldPerScale(index, levelScale, fovDeg, Global::SphereRadius, height, m_skyShift);
         const float h = 0.5f * k;
         const engine::Vec3 corners[4] = {{-h, -h, 0}, {h, -h, 0}, {h, h, 0}, {-h, h, 0}};
         level.mesh->SetPositions(corners);

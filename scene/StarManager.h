@@ -42,9 +42,14 @@ public:
     engine::Vec3 GetPosByRaDec(float ra, float dec, float distance = 0.0f) const;
     // The sky root's current local rotation applied to a stored position.
     engine::Vec3 GetPosByVec(const engine::Vec3& v) const;
-    // Fades the levels for a field of view in degrees (one material change per level) and keeps the
-    // stars' on-screen size in range.
+    // Fades the levels for a field of view in degrees (one material change per level: the level's fade
+    // times the view's gain of StarPhotometry) and sizes the levels' quads for it. A level whose
+    // brightest star would show below kLevelDrawnAlpha is switched off.
     void SetAlpha(float view);
+    // The sky's brightness shift of the limiting magnitude (StarPhotometry; 0 at night, about 10 by
+    // day): applied at once with the last field of view.
+    void SetSkyShift(float magnitudes);
+    float SkyShift() const { return m_skyShift; }
     // The sky root takes the sky clock's rotation (UtilsAstro::EarchQuaternion); in the accurate model
     // the stars are placed again first when the clock has moved their placement instant
     // (UtilsAstro::m_PlacementEpoch).
@@ -70,4 +75,6 @@ private:
     std::vector<std::uint8_t> m_levelOf;
     int m_placementEpoch = 0;
     float m_lastSizeFov = -1.0f;
+    float m_lastView = 50.0f;
+    float m_skyShift = 0.0f;
 };

@@ -95,20 +95,24 @@ constexpr std::string_view kGlowVertex = QV_VERTEX_PRELUDE
     "    gl_Position = u_Proj * (centre + vec4(a_Position.xy * size, 0.0, 0.0));\n"
     "}\n";
 
-// A star: a white-hot core, a coloured glow filling most of the quad and a faint halo that fades to
-// nothing at the quad's edge (no visible square); about 0.8 of the quad's width is visible glow.
+// A point source: the instance tint's alpha times _Color's and _Alpha is its brightness b (may
+// exceed 1). Intensity b * (a gaussian core + a halo growing with b); where it passes 1 the core is
+// overexposed and bleaches to white, so brighter sources are wider, as on a photograph. Fragments
+// too faint to change an 8-bit pixel are dropped.
 constexpr std::string_view kGlowFragment = QV_FRAGMENT_PRELUDE
     "in vec2 v_Uv;\n"
     "in vec4 v_Color;\n"
     "void main() {\n"
     "    float d = length(v_Uv);\n"
     "    if (d >= 1.0) discard;\n"
-    "    float core = 1.0 - smoothstep(0.0, 0.2, d);\n"
-    "    float glow = exp(-d * d * 5.0);\n"
-    "    float halo = (1.0 - d) * (1.0 - d) * 0.3;\n"
     "    vec4 c = v_Color * _Color;\n"
-    "    float a = clamp(core + glow + halo, 0.0, 1.0) * c.a * _Alpha;\n"
-    "    vec3 rgb = mix(c.rgb, vec3(1.0), core * 0.7) * _LightForce;\n"
+    "    float b = c.a * _Alpha;\n"
+    "    float core = exp(-d * d * 12.0);\n"
+    "    float halo = (1.0 - d) * (1.0 - d) * 0.1 * min(b, 6.0);\n"
+    "    float a = min(b * core + halo, 1.0);\n"
+    "    if (a < 0.002) discard;\n"
+    "    float bleach = max(clamp(b * core - 1.0, 0.0, 1.0), core * 0.3);\n"
+    "    vec3 rgb = mix(c.rgb, vec3(1.0), bleach) * _LightForce;\n"
     "    o_Color = vec4(rgb, a);\n"
     "}\n";
 

@@ -7,8 +7,9 @@
 //   "Unlit/Additive" like Unlit/Texture with additive blending (glows, nebula pictures)
 //   "Lit/Diffuse"    _Texture * _Color lit by the scene's directional light (a sphere shows a phase);
 //                    _LightForce scales the light, _Ambient the unlit side
-//   "Sprite/Glow"    a camera-facing quad of a star: a bright core and a soft halo; the instance's
-//                    scale is the sprite's size in world units, the tint its colour; additive
+//   "Sprite/Glow"    a camera-facing quad of a point source: a core and a halo; the instance's scale
+//                    is the sprite's size in world units, the tint's colour its colour and the tint's
+//                    alpha (times _Alpha) its brightness, above 1 overexposed; additive
 //   "Line"           camera-facing ribbons of line strips (width in world units)
 //   "Overlay"        screen-space images and text of the 2D overlay (pixel positions)
 //

@@ -255,3 +255,54 @@ TEST(CompassTest, TheExpandedTimePanelHidesTheCompassAndClosingItShowsItAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompassTest, ASearchResultChosenInCompassModeOpensTheGuideWhichASkyTapClosesButADragDoesNot) {
+    AppRun run("compass-guide");
+    apprun::Device(run, "2025-01-15T12:30:00Z");
+    run.Cmd(Attitude(100, 25));
+    run.Frames(150);
+    CompassOn(run);
+    run.Cmd(Attitude(100, 25)).Frames(300);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgSerch/SerchButton"}}).Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", "天狼"}}).Frames(2);
+    run.Key("Return").Frames(10);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgStarInfo/Grid/Content/CloseButton"}});
+    run.Frames(90).Dump();
+    run.Cmd({{"cmd", "drag"}, {"from", {540, 1200}}, {"to", {840, 1200}}, {"frames", 10}});
+    run.Frames(2).Dump();
+    run.Cmd({{"cmd", "tap"}, {"x", 300}, {"y", 1200}}).Frames(2).Dump();
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    // Sirius at 20:30 in Beijing stands at azimuth 136°, altitude 21°: 34° to the right of the view.
+    EXPECT_TRUE(Panel(d[0])["aimActive"].get<bool>());
+    EXPECT_EQ(Panel(d[0])["aimText"], "34°");
+    EXPECT_NEAR(Panel(d[0])["arrowRotationZ"].get<double>(), -90, 5) << "the arrow points to the right";
+    EXPECT_NEAR(Panel(d[0])["arrowScaleX"].get<double>(), 34.0 / 180 * 0.7 + 0.3, 0.01);
+    EXPECT_EQ(Panel(d[0])["aimAlpha"], json::array({1.0, 0.5, 1.0}));
+    EXPECT_TRUE(Panel(d[1])["aimActive"].get<bool>()) << "the end of a drag is no tap";
+    EXPECT_FALSE(Panel(d[2])["aimActive"].get<bool>()) << "a tap on the sky closes the guide";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CompassTest, TheInformationPanelHidesTheCompassAndClosingItShowsItAgain) {
+    AppRun run("compass-info");
+    apprun::Device(run, "2025-01-15T12:30:00Z");
+    run.Frames(150);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgSerch/SerchButton"}}).Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", "天狼"}}).Frames(2);
+    run.Key("Return").Frames(10).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgStarInfo/Grid/Content/CloseButton"}}).Frames(2).Dump();
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    EXPECT_TRUE(apprun::UiNode(d[0], "UIRoot/DlgStarInfo")["active"].get<bool>());
+    EXPECT_FALSE(apprun::UiNode(d[0], "UIRoot/DlgCompass")["active"].get<bool>());
+    EXPECT_FALSE(apprun::UiNode(d[1], "UIRoot/DlgStarInfo")["active"].get<bool>());
+    EXPECT_TRUE(apprun::UiNode(d[1], "UIRoot/DlgCompass")["active"].get<bool>());
+}
+
+}  // namespace

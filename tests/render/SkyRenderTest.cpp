@@ -103,6 +103,7 @@ protected:
         cmd({{"cmd", "drag"}, {"from", {652, 1000}}, {"to", {492, 1180}}, {"frames", 30}, {"button", "right"}});
         cmd({{"cmd", "frames"}, {"n", 5}});
         shoot("1", "Stars/*/天狼星");
+        cmd({{"cmd", "dump"}, {"path", (s_dir / "level5.json").string()}, {"nodes", "Stars/level5/*"}});
         s_status = RunApp("place", script);
 
         // The default place and view, Cygnus in the north: Deneb, and the interface camera's placement.
@@ -180,6 +181,60 @@ TEST_F(SkyRender, TheMoonAndJupiterStandAtThePixelsTheCameraPredicts) {
 TEST_F(SkyRender, SiriusStandsAtThePixelTheCameraPredicts) {
     const Shot shot = Load(1);
     ExpectDrawnAt(shot, "Stars/level1/天狼星", 3, 100);
+}
+
+// The across of a star's drawn blob: along the row through its brightest pixel near `screen`, the
+// run of pixels brighter than the darkest sky 40 px around by more than 24 of 255.
+int BlobDiameter(const engine::ImageData& img, engine::Vec3 screen, int r) {
+    const int cx = static_cast<int>(std::floor(screen.x));
+    const int cy = img.height - 1 - static_cast<int>(std::floor(screen.y));
+    auto value = [&](int x, int y) {
+        const std::uint8_t* p = img.PixelAt(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+        return std::max({int(p[0]), int(p[1]), int(p[2])});
+    };
+    int bx = cx, by = cy, best = -1, dark = 255;
+    for (int y = cy - r; y <= cy + r; ++y) {
+        for (int x = cx - r; x <= cx + r; ++x) {
+            if (value(x, y) > best) best = value(x, y), bx = x, by = y;
+        }
+    }
+    for (int y = cy - 40; y <= cy + 40; y += 4) {
+        for (int x = cx - 40; x <= cx + 40; x += 4) dark = std::min(dark, value(x, y));
+    }
+    int left = bx, right = bx;
+    while (left > bx - 60 && value(left - 1, by) > dark + 24) --left;
+    while (right < bx + 60 && value(right + 1, by) > dark + 24) ++right;
+    return value(bx, by) > dark + 24 ? right - left + 1 : 0;
+}
+
+// The photometry on screen: Sirius's blob is at least twice as wide as that of a magnitude-4 star
+// (an isolated star of the fifth level, magnitudes 3.5 .. 4.5, on the same frame).
+TEST_F(SkyRender, SiriusIsDrawnAtLeastTwiceAsWideAsAMagnitudeFourStar) {
+    const Shot shot = Load(1);
+    const engine::CameraProjection cam = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>());
+    const std::optional<engine::Vec3> sirius = NodePosition(shot.dump, "Stars/level1/天狼星");
+    ASSERT_TRUE(sirius.has_value());
+    const int siriusWidth = BlobDiameter(shot.image, cam.WorldToScreenPoint(*sirius), 4);
+    std::ifstream in(s_dir / "level5.json");
+    const json level5 = json::parse(in, nullptr, false);
+    ASSERT_FALSE(level5.is_discarded());
+    std::vector<engine::Vec3> onScreen;
+    for (const json& n : level5["nodes"]) {
+        const engine::Vec3 s = cam.WorldToScreenPoint(Vec(n["position"]));
+        if (s.z > 0 && s.x > 60 && s.y > 300 && s.x < shot.image.width - 60 && s.y < shot.image.height - 300) onScreen.push_back(s);
+    }
+    int measured = 0;
+    for (const engine::Vec3& s : onScreen) {
+        // Isolated: nothing else bright within 40 px (the brightest pixel 40 px around is the sky's).
+        bool alone = true;
+        for (int dx : {-40, 40}) alone = alone && Brightest(shot.image, {s.x + dx, s.y, 0}, 12) < 40;
+        if (!alone || measured >= 3) continue;
+        const int width = BlobDiameter(shot.image, s, 3);
+        ASSERT_GT(width, 0) << "a magnitude-4 star is not drawn at " << s.x << ", " << s.y;
+        EXPECT_GE(siriusWidth, 2 * width) << "Sirius " << siriusWidth << " px, a magnitude-4 star " << width << " px";
+        ++measured;
+    }
+    EXPECT_GT(measured, 0) << "no isolated magnitude-4 star on screen among " << onScreen.size();
 }
 
 // Mended fault: the interface camera, standing unturned at the origin with its own 60 degree field of

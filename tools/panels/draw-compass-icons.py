@@ -37,7 +37,7 @@ def d_ring(x, y):
 
 def d_needle(x, y):
     kite = icons.d_triangle(x, y, (-0.11, 0.0), (0.11, 0.0), (0.0, 0.6))
-    tail = icons.d_triangle(x, y, (0.11, 0.0), (-0.11, 0.0), (0.0, -0.2))
+    tail = icons.d_triangle(x, y, (-0.11, 0.0), (0.0, -0.2), (0.11, 0.0))
     hub = icons.d_circle(x, y, 0, 0, 0.07)
     return min(kite, tail, hub)
 
@@ -59,14 +59,14 @@ def d_phone(x, y):
     arc = icons.d_ring(x, y, -0.05, 0.05, 0.7, S)
     ang = math.degrees(math.atan2(y - 0.05, x + 0.05))
     arc = arc if 20 < ang < 80 else 1.0
-    tip = icons.d_triangle(x, y, (0.03, 0.88), (0.25, 0.62), (-0.12, 0.64))
+    tip = icons.d_triangle(x, y, (-0.12, 0.64), (0.25, 0.62), (0.03, 0.88))
     return min(body, lens, star, arc, tip)
 
 
 def d_arrow(x, y):
     # Units: x spans -1..1 over the width, y -0.25..0.25 over the height (a 4:1 picture).
     shaft = icons.d_box(x, y, -0.25, 0, 0.7, 0.045, 0.04)
-    head = icons.d_triangle(x, y, (0.4, 0.2), (0.98, 0.0), (0.4, -0.2))
+    head = icons.d_triangle(x, y, (0.4, -0.2), (0.98, 0.0), (0.4, 0.2))
     return min(shaft, head)
 
 

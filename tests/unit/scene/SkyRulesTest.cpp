@@ -119,52 +119,7 @@ TEST(SkyRulesTest, SpectralTints) {
     EXPECT_FLOAT_EQ(none.b, 1.0f);
 }
 
-TEST(SkyRulesTest, StarSpritesStayWithinAPixelRange) {
-    // For every field of view of the app, the brightest level (scale 2) and the faintest (0.5) stay
-    // within a pleasant pixel range, both grow as one zooms in, and the brightest stay far bigger.
-    struct Case {
-        float fov, brightMin, brightMax, faintMin, faintMax;
-    };
-    const Case cases[] = {
-        {120.0f, 18.0f, 26.0f, 2.0f, 3.0f}, {90.0f, 18.0f, 28.0f, 2.0f, 3.2f}, {50.0f, 24.0f, 32.0f, 2.5f, 3.5f},
-        {20.0f, 26.0f, 36.0f, 2.8f, 4.0f},  {5.0f, 28.0f, 40.0f, 3.0f, 4.5f},  {1.0f, 30.0f, 44.0f, 3.2f, 5.0f},
-        {0.2f, 32.0f, 46.0f, 3.5f, 5.2f},   {0.05f, 40.0f, 48.0f, 4.0f, 5.5f},
-    };
-    float previousBright = 0.0f, previousFaint = 0.0f;
-    for (const Case& c : cases) {
-        const float bright = SkyRules::StarPixelSize(SkyRules::StarLevelScale(0), c.fov);
-        const float faint = SkyRules::StarPixelSize(SkyRules::StarLevelScale(7), c.fov);
-        EXPECT_GE(bright, c.brightMin) << c.fov;
-        EXPECT_LE(bright, c.brightMax) << c.fov;
-        EXPECT_GE(faint, c.faintMin) << c.fov;
-        EXPECT_LE(faint, c.faintMax) << c.fov;
-        EXPECT_GT(bright, 6.0f * faint) << c.fov;
-        // The cases go from wide to narrow: sizes never shrink when zooming in.
-        EXPECT_GE(bright, previousBright) << c.fov;
-        EXPECT_GE(faint, previousFaint) << c.fov;
-        previousBright = bright;
-        previousFaint = faint;
-        // Every level down to the sixth (magnitude 6.5, where the scale stops shrinking) is bigger
-        // than the next fainter one, and no fainter level is bigger than a brighter one.
-        for (int i = 1; i < 8; ++i) {
-            EXPECT_GE(SkyRules::StarPixelSize(SkyRules::StarLevelScale(i - 1), c.fov),
-                      SkyRules::StarPixelSize(SkyRules::StarLevelScale(i), c.fov))
-                << c.fov << " level " << i;
-            if (i > 5) continue;
-            EXPECT_GT(SkyRules::StarPixelSize(SkyRules::StarLevelScale(i - 1), c.fov),
-                      SkyRules::StarPixelSize(SkyRules::StarLevelScale(i), c.fov))
-                << c.fov << " level " << i;
-        }
-        // A level's shared quad gives a star of the level's scale that many pixels on a 1920 pixel
-        // screen at the sphere's radius, and a star of half the scale half of it.
-        for (int i : {0, 3, 7}) {
-            const float ls = SkyRules::StarLevelScale(i);
-            const float world = SkyRules::StarWorldSizePerScale(ls, c.fov, 777.0f, 1920.0f);
-            const float pxPerUnit =
-                world * 1920.0f / (2.0f * 777.0f * std::tan(c.fov * 0.5f * 3.14159265f / 180.0f));
-            EXPECT_NEAR(pxPerUnit * ls, SkyRules::StarPixelSize(ls, c.fov), 1e-3f * pxPerUnit * ls) << c.fov;
-        }
-    }
+TEST(SkyRulesTest, LevelScalesFollowTheStarScale) {
     EXPECT_FLOAT_EQ(SkyRules::StarLevelScale(0), 2.0f);
     EXPECT_FLOAT_EQ(SkyRules::StarLevelScale(1), 1.75f);
     EXPECT_FLOAT_EQ(SkyRules::StarLevelScale(7), 0.5f);

@@ -42,6 +42,7 @@
 #include "scene/NebulaManager.h"
 #include "astro/SkyPlacement.h"
 #include "scene/StarManager.h"
+#include "scene/StarPhotometry.h"
 #include "scene/SunSystemManager.h"
 
 namespace {
@@ -214,12 +215,15 @@ TEST_F(SkySceneBuildTest, LevelsFadeAtTheirBoundsAndBrightLevelsNeverFade) {
     m.SetAlpha(fading->data->ViewMax);
     EXPECT_FLOAT_EQ(fading->mr->SharedMaterial()->GetFloat("_Alpha", -1), 0.0f);
     EXPECT_FALSE(fading->root.Get()->ActiveSelf());
+    // "_Alpha" is the level's fade times the view's photometric gain.
     m.SetAlpha(fading->data->ViewMin);
-    EXPECT_FLOAT_EQ(fading->mr->SharedMaterial()->GetFloat("_Alpha", -1), 1.0f);
+    EXPECT_FLOAT_EQ(fading->mr->SharedMaterial()->GetFloat("_Alpha", -1),
+                    StarPhotometry::ViewGain(fading->data->ViewMin, m.SkyShift()));
     EXPECT_TRUE(fading->root.Get()->ActiveSelf());
     // A level with a zero bound keeps its opacity at any field of view.
     m.SetAlpha(170.0f);
-    EXPECT_FLOAT_EQ(m.m_ListStarLevel[0].mr->SharedMaterial()->GetFloat("_Alpha", -1), 1.0f);
+    EXPECT_FLOAT_EQ(m.m_ListStarLevel[0].mr->SharedMaterial()->GetFloat("_Alpha", -1),
+                    StarPhotometry::ViewGain(170.0f, m.SkyShift()));
     EXPECT_TRUE(m.m_ListStarLevel[0].root.Get()->ActiveSelf());
     // The star sprites shrink in world size as one zooms in (their pixel size stays in range).
     m.SetAlpha(120.0f);

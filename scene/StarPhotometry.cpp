@@ -1,0 +1,49 @@
+#include "scene/StarPhotometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/MathUtil.h"
+
+namespace StarPhotometry {
+
+namespace {
+constexpr float kReferenceLimit = 6.2f;    // the limit at a 50 degree night view
+constexpr float kLimitBrightness = 0.2f;   // a star at the limit: faint but above the night sky
+constexpr float kLimitDiameterPx = 3.5f;
+constexpr float kMaxDiameterPx = 40.0f;  // no star fills the screen
+}  // namespace
+
+float LimitingMagnitude(float fovDeg, float skyShift) {
+    const float fov = engine::Clamp(fovDeg, 0.01f, 180.0f);
+    return engine::Clamp(kReferenceLimit + 1.8f * std::log10(50.0f / fov), 5.5f, 10.0f) - skyShift;
+}
+
+StarLook Look(float m, float fovDeg, float skyShift) {
+    const float excess = LimitingMagnitude(fovDeg, skyShift) - m;
+    return {std::min(kLimitDiameterPx * std::pow(10.0f, 0.1f * excess), kMaxDiameterPx), kLimitBrightness * std::pow(10.0f, 0.16f * excess)};
+}
+
+float IntrinsicBrightness(float m) { return kLimitBrightness * std::pow(10.0f, 0.16f * (kReferenceLimit - m)); }
+
+float ViewGain(float fovDeg, float skyShift) {
+    return std::pow(10.0f, 0.16f * (LimitingMagnitude(fovDeg, skyShift) - kReferenceLimit));
+}
+
+float LevelReferenceMagnitude(int levelIndex) {
+    return levelIndex <= 0 ? -1.5f : static_cast<float>(levelIndex) - 0.5f;
+}
+
+float QuadPixelsPerScale(int levelIndex, float levelScale, float fovDeg, float skyShift) {
+    const float core = Look(LevelReferenceMagnitude(levelIndex), fovDeg, skyShift).diameterPx;
+    return kQuadPerCore * core / std::max(levelScale, 0.25f);
+}
+
+float QuadWorldPerScale(int levelIndex, float levelScale, float fovDeg, float distance, float screenHeightPx,
+                        float skyShift) {
+    screenHeightPx = std::max(screenHeightPx, 1.0f);
+    const float halfTan = std::tan(engine::Clamp(fovDeg, 0.01f, 179.0f) * 0.5f * engine::kDeg2Rad);
+    return QuadPixelsPerScale(levelIndex, levelScale, fovDeg, skyShift) * 2.0f * distance * halfTan / screenHeightPx;
+}
+
+}  // namespace StarPhotometry
