@@ -70,6 +70,17 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
     // Opened: the field has the focus; the opening list starts with the solar system.
     EXPECT_TRUE(d[0].at("search").at("open"));
     EXPECT_TRUE(d[0].at("search").at("focused"));
+    // The input method's window is asked for at the field.
+    const json field = apprun::UiNode(d[0], "UIRoot/DlgSerch/SerchPanel/Root/InputField");
+    ASSERT_FALSE(field.is_null());
+    // (The area is in pixels from the bottom left, the dump's rectangles from the top left.)
+    const json& area = d[0].at("search").at("textInputArea");
+    const json& rect = field.at("rect");
+    ASSERT_TRUE(area.is_array());
+    EXPECT_DOUBLE_EQ(area[0].get<double>(), rect[0].get<double>());
+    EXPECT_DOUBLE_EQ(area[1].get<double>(), 1920 - rect[1].get<double>() - rect[3].get<double>());
+    EXPECT_DOUBLE_EQ(area[2].get<double>(), rect[2].get<double>());
+    EXPECT_DOUBLE_EQ(area[3].get<double>(), rect[3].get<double>());
     EXPECT_EQ(Rows(d[0]).at(0).at("title"), "太阳系");
     // "天狼": the stars' title, then 天狼星 with its two visibility texts.
     const json& rows = Rows(d[1]);
@@ -229,6 +240,7 @@ TEST(SearchPanelTest, EscapeClosesThePanelWithoutLeavingAndTheTimePanelClosesItT
     const std::vector<json> d = run.Dumps();
     ASSERT_EQ(d.size(), 3u);
     EXPECT_FALSE(d[0].at("search").at("open"));
+    EXPECT_TRUE(d[0].at("search").at("textInputArea").is_null());  // no field has the focus
     EXPECT_EQ(d[0].at("search").at("text"), "");
     EXPECT_TRUE(d[0].at("search").at("rows").empty());
     EXPECT_FALSE(CalledHome(d[0]));
