@@ -10,6 +10,7 @@
 // Buttons: "Fire1" = mouse button 0, "Fire2" = mouse button 1, "Fire3" = mouse button 2.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,6 +62,17 @@ public:
     // The input method's composition string (text being composed, not yet typed).
     const std::string& CompositionString() const { return m_composition; }
 
+    // Where the focused text field is on the screen, so that the platform can put its input method's
+    // candidate window beside it: pixels, bottom-left origin. Kept until changed; none while no field
+    // has the focus. The interface sets it; the platform reads it when it polls.
+    struct TextArea {
+        Vec2 position;  // the lower left corner
+        Vec2 size;
+        bool operator==(const TextArea&) const = default;
+    };
+    const std::optional<TextArea>& TextInputArea() const { return m_textInputArea; }
+    void SetTextInputArea(std::optional<TextArea> area) { m_textInputArea = area; }
+
     // The clipboard's text. Setting it here is what a copy does; the platform mirrors it.
     const std::string& Clipboard() const { return m_clipboard; }
     void SetClipboard(std::string text) { m_clipboard = std::move(text); }
@@ -85,6 +97,7 @@ private:
     static std::string Normalize(std::string_view key);
     static int ButtonIndex(std::string_view button);
 
+    std::optional<TextArea> m_textInputArea;
     std::set<std::string> m_keysHeld, m_keysDown, m_keysUp;
     bool m_buttons[3] = {false, false, false};
     std::set<int> m_buttonsDownFrame, m_buttonsUpFrame;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/Engine.h"
 #include "engine/app/Time.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
@@ -397,8 +398,25 @@ void InputField::ActivateInputField() {
     if (EventSystem* es = EventSystem::Current()) es->SetSelected(GetNode());
 }
 
+namespace {
+
+// The input method's candidate window goes beside the focused field (the running engine's input).
+void PublishTextInputArea(const RectTransform* field) {
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    std::optional<Input::TextArea> area;
+    if (field) {
+        const Rect r = field->ScreenRect();
+        area = Input::TextArea{{r.x, r.y}, {r.width, r.height}};
+    }
+    if (engine->GetInput().TextInputArea() != area) engine->GetInput().SetTextInputArea(area);
+}
+
+}  // namespace
+
 void InputField::DeactivateInputField() {
     if (!m_focused) return;
+    PublishTextInputArea(nullptr);
     m_focused = false;
     m_edit.SetComposition("");
     Refresh();
@@ -432,6 +450,7 @@ void InputField::OnUpdateSelected(BaseEventData& e) {
     EventSystem* es = EventSystem::Current();
     const Input* in = es ? es->GetInput() : nullptr;
     if (!m_focused || !in) return;
+    PublishTextInputArea(GetRectTransform());
     bool changed = false;
     bool moved = false;
     bool shift = in->GetKey("Shift") || in->GetKey("LeftShift") || in->GetKey("RightShift");

@@ -8,6 +8,7 @@
 #include "core/DlgBG.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
@@ -119,7 +120,13 @@ nlohmann::json DlgSerch::DumpState() const {
         rows.push_back(std::move(r));
     }
     const engine::InputField* field = m_SerchPanel_Root_InputField_InputField;
+    // Where the platform is asked to put the input method's window (the focused field, if any).
+    nlohmann::json area = nullptr;
+    if (engine::Engine* engine = engine::Engine::Current())
+        if (const auto& a = engine->GetInput().TextInputArea())
+            area = {a->position.x, a->position.y, a->size.x, a->size.y};
     return {{"open", IsOpen()},
+            {"textInputArea", area},
             {"text", field ? field->GetText() : std::string()},
             {"focused", field && field->IsFocused()},
             {"aliases", m_aliasProblem.empty() ? "read" : m_aliasProblem},

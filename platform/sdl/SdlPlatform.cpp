@@ -153,9 +153,26 @@ engine::Vec2 SdlPlatform::ToPixels(float windowX, float windowY) const {
     return {windowX * sx, d.y - windowY * sy};
 }
 
+void SdlPlatform::PlaceTextInput(const engine::Input& input) {
+    if (input.TextInputArea() == m_textInputArea) return;
+    m_textInputArea = input.TextInputArea();
+    if (!m_textInputArea) return;
+    // Pixels with the origin at the bottom left to window points with the origin at the top left.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_graphics->Window(), &ww, &wh);
+    const engine::Vec2 d = m_graphics->Device().DrawableSize();
+    const float sx = d.x > 0 ? static_cast<float>(ww) / d.x : 1.0f;
+    const float sy = d.y > 0 ? static_cast<float>(wh) / d.y : 1.0f;
+    const engine::Input::TextArea& a = *m_textInputArea;
+    SDL_Rect r{static_cast<int>(a.position.x * sx), static_cast<int>((d.y - a.position.y - a.size.y) * sy),
+               static_cast<int>(a.size.x * sx), static_cast<int>(a.size.y * sy)};
+    SDL_SetTextInputRect(&r);
+}
+
 void SdlPlatform::Poll(engine::Input& input) {
     // What the last frame set is on disk before this one starts: a crash or a kill loses at most a frame.
     m_prefs->SaveIfChanged();
+    PlaceTextInput(input);
     input.BeginFrame();
     SDL_Event e;
     const engine::Vec2 size = m_graphics->Device().DrawableSize();

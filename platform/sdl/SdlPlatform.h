@@ -8,10 +8,12 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "engine/app/Platform.h"
+#include "engine/input/Input.h"
 #include "platform/desktop/JsonFilePreferences.h"
 #include "platform/sdl/SdlGraphics.h"
 
@@ -67,7 +69,10 @@ public:
 private:
     SdlPlatform() = default;
     engine::Vec2 ToPixels(float windowX, float windowY) const;
+    // Places the input method's candidate window at the focused text field (when that changed).
+    void PlaceTextInput(const engine::Input& input);
 
+    std::optional<engine::Input::TextArea> m_textInputArea;  // as last given to SDL
     SdlPlatformOptions m_options;
     std::unique_ptr<SdlGraphics> m_graphics;
     std::unique_ptr<engine::HostActivity> m_host;

@@ -111,7 +111,6 @@ std::string UtcOf(const json& dump) {
     return utc.substr(0, 19) + "Z";
 }
 
-constexpr const char* kCard = "UIRoot/DlgStarInfo/Grid";
 constexpr const char* kClose = "UIRoot/DlgStarInfo/Grid/Content/CloseButton";
 constexpr const char* kStrip = "UIRoot/DlgStarInfo/Grid/SkyMapRoot/SkyMap/ScrollRect";
 

@@ -70,6 +70,17 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
     // Opened: the field has the focus; the opening list starts with the solar system.
     EXPECT_TRUE(d[0].at("search").at("open"));
     EXPECT_TRUE(d[0].at("search").at("focused"));
+    // The input method's window is asked for at the field.
+    const json field = apprun::UiNode(d[0], "UIRoot/DlgSerch/SerchPanel/Root/InputField");
+    ASSERT_FALSE(field.is_null());
+    // (The area is in pixels from the bottom left, the dump's rectangles from the top left.)
+    const json& area = d[0].at("search").at("textInputArea");
+    const json& rect = field.at("rect");
+    ASSERT_TRUE(area.is_array());
+    EXPECT_DOUBLE_EQ(area[0].get<double>(), rect[0].get<double>());
+    EXPECT_DOUBLE_EQ(area[1].get<double>(), 1920 - rect[1].get<double>() - rect[3].get<double>());
+    EXPECT_DOUBLE_EQ(area[2].get<double>(), rect[2].get<double>());
+    EXPECT_DOUBLE_EQ(area[3].get<double>(), rect[3].get<double>());
     EXPECT_EQ(Rows(d[0]).at(0).at("title"), "太阳系");
     // "天狼": the stars' title, then 天狼星 with its two visibility texts.
     const json& rows = Rows(d[1]);
@@ -104,6 +115,41 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
     ASSERT_FALSE(card.is_null());
     EXPECT_TRUE(card.at("active"));
     EXPECT_EQ(card.at("text"), "天狼星");
+}
+
+// A tap on a row other than the first chooses that row: the script reads where the row's name is
+// drawn from a first run's dump and taps it in a second run of the same steps.
+TEST(SearchPanelTest, ATapOnARowChoosesThatObject) {
+    auto steps = [](AppRun& run) {
+        Started(run);
+        run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+        run.Frames(2);
+        run.Cmd({{"cmd", "text"}, {"text", "天狼"}});
+        run.Frames(2).Dump();
+    };
+    json centre;
+    {
+        AppRun first("search-tap-find");
+        steps(first);
+        ASSERT_EQ(first.Run(), 0) << first.Output();
+        const std::vector<json> dumps = first.Dumps();
+        for (const json& u : dumps.at(0).at("ui"))
+            if (u.value("text", "") == "天狼增一" && u.at("active").get<bool>()) centre = u.at("center");
+    }
+    ASSERT_TRUE(centre.is_array()) << "no row shows 天狼增一";
+    AppRun run("search-tap");
+    steps(run);
+    run.Tap(centre).Frames(90);
+    run.DumpNodes("**/天狼增一");
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    const json& d = dumps[1];
+    EXPECT_FALSE(d.at("search").at("open"));
+    const json card = apprun::UiNode(d, "UIRoot/DlgStarInfo/Grid/RootStar/panel1/Content");
+    ASSERT_FALSE(card.is_null());
+    EXPECT_EQ(card.at("text"), "天狼增一");
+    EXPECT_NEAR(d.at("view").at("fieldOfView").get<double>(), 10.0, 1e-3);
 }
 
 TEST(SearchPanelTest, EveryCommonNameFindsItsObject) {
@@ -229,6 +275,7 @@ TEST(SearchPanelTest, EscapeClosesThePanelWithoutLeavingAndTheTimePanelClosesItT
     const std::vector<json> d = run.Dumps();
     ASSERT_EQ(d.size(), 3u);
     EXPECT_FALSE(d[0].at("search").at("open"));
+    EXPECT_TRUE(d[0].at("search").at("textInputArea").is_null());  // no field has the focus
     EXPECT_EQ(d[0].at("search").at("text"), "");
     EXPECT_TRUE(d[0].at("search").at("rows").empty());
     EXPECT_FALSE(CalledHome(d[0]));
