@@ -16,6 +16,12 @@ function(quorvia_warnings target)
                                              -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  # Clang 14 cannot assemble coroutine frames that carry both the fuzzer's coverage and UBSan's
+  # function-type prologue ("Cannot represent a difference across sections"): that one check is off in
+  # the fuzz build.
+  if(QUORVIA_FUZZ)
+    target_compile_options(${target} PRIVATE -fno-sanitize=function)
+  endif()
 endfunction()
 
 # quorvia_include_root(FOLDER OUT): the include root of the top-level folder FOLDER (engine, scene, ...):
@@ -71,6 +77,11 @@ function(quorvia_add_layer)
   target_include_directories(${L_NAME} PUBLIC ${include_root})
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS})
   quorvia_warnings(${L_NAME})
+  # The fuzzer's coverage in every library (the tests do not need it); the fuzz targets add the
+  # fuzzer's main (fuzz/CMakeLists.txt).
+  if(QUORVIA_FUZZ)
+    target_compile_options(${L_NAME} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # quorvia_add_program(NAME quorvia-sky SOURCES ... DEPS ...): a program of the folder it is declared in

@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -122,10 +123,22 @@ Node* Scene::FindByName(std::string_view name) const {
 
 void Scene::ApplyActiveChanges(const std::vector<Node*>& changed) {
     WalkGuard guard(*this);
+    // Every list holding a component of a changed node goes stale: once per component type, not
+    // once per component, so that showing a star level of 30,000 nodes does not look up 60,000 lists.
+    std::vector<const std::type_info*> bumped;
+    for (Node* n : changed) {
+        if (!n->m_alive) continue;
+        for (const auto& c : n->m_components) {
+            const Component& component = *c;
+            const std::type_info* type = &typeid(component);
+            if (std::find(bumped.begin(), bumped.end(), type) != bumped.end()) continue;
+            bumped.push_back(type);
+            BumpListVersions(component);
+        }
+    }
     std::vector<Component*> snapshot;
     for (Node* n : changed) {
         if (!n->m_alive || n->m_components.empty()) continue;
-        BumpListVersions(*n);
         snapshot.clear();
         for (auto& c : n->m_components) snapshot.push_back(c.get());
         for (Component* c : snapshot) {

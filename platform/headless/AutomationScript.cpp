@@ -210,6 +210,11 @@ int AutomationScript::RunFile(const std::string& path) {
 int AutomationScript::Execute(const std::vector<Command>& commands) {
     for (const auto& c : commands) {
         if (!Apply(c)) return kFailed;
+        if (m_frameLimit > 0 && m_framesRun >= m_frameLimit) {
+            m_error = "line " + std::to_string(c.line) + ": the run's limit of " + std::to_string(m_frameLimit) +
+                      " frames is reached";
+            return kFailed;
+        }
         if (m_platform.ShouldQuit()) break;
     }
     EnsureStarted();
@@ -225,6 +230,8 @@ void AutomationScript::EnsureStarted() {
 void AutomationScript::RunFrames(int n) {
     EnsureStarted();
     for (int i = 0; i < n && !m_platform.ShouldQuit(); ++i) {
+        if (m_frameLimit > 0 && m_framesRun >= m_frameLimit) return;
+        ++m_framesRun;
         if (!m_future.empty()) {
             for (auto& e : m_future.front()) m_platform.QueueInput(std::move(e));
             m_future.pop_front();

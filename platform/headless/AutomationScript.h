@@ -60,6 +60,10 @@ public:
 
     // Runs n frames (loading the start scene first if it was not yet).
     void RunFrames(int n);
+    // The most frames the whole run may take (0, the default: no limit). A command that reaches it
+    // stops the run with kFailed and "the run's limit of N frames is reached": for harnesses (the
+    // fuzzer) that feed scripts of any length.
+    void SetFrameLimit(std::int64_t frames) { m_frameLimit = frames; }
     // The dump as the "dump" command writes it.
     nlohmann::json BuildDump(const std::string& nodeFilter) const;
 
@@ -98,6 +102,8 @@ private:
     HeadlessPlatform& m_platform;
     std::function<void(Engine&)> m_loadStartScene;
     bool m_started = false;
+    std::int64_t m_frameLimit = 0;
+    std::int64_t m_framesRun = 0;
     std::deque<std::vector<Event>> m_future;  // [0] = events of the next frame
     std::string m_error;
 };

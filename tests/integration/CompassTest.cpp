@@ -286,3 +286,23 @@ TEST(CompassTest, ASearchResultChosenInCompassModeOpensTheGuideWhichASkyTapClose
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CompassTest, TheInformationPanelHidesTheCompassAndClosingItShowsItAgain) {
+    AppRun run("compass-info");
+    apprun::Device(run, "2025-01-15T12:30:00Z");
+    run.Frames(150);
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgSerch/SerchButton"}}).Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", "天狼"}}).Frames(2);
+    run.Key("Return").Frames(10).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", "UIRoot/DlgStarInfo/Grid/Content/CloseButton"}}).Frames(2).Dump();
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    EXPECT_TRUE(apprun::UiNode(d[0], "UIRoot/DlgStarInfo")["active"].get<bool>());
+    EXPECT_FALSE(apprun::UiNode(d[0], "UIRoot/DlgCompass")["active"].get<bool>());
+    EXPECT_FALSE(apprun::UiNode(d[1], "UIRoot/DlgStarInfo")["active"].get<bool>());
+    EXPECT_TRUE(apprun::UiNode(d[1], "UIRoot/DlgCompass")["active"].get<bool>());
+}
+
+}  // namespace

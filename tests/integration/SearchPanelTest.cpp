@@ -117,6 +117,41 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
     EXPECT_EQ(card.at("text"), "天狼星");
 }
 
+// A tap on a row other than the first chooses that row: the script reads where the row's name is
+// drawn from a first run's dump and taps it in a second run of the same steps.
+TEST(SearchPanelTest, ATapOnARowChoosesThatObject) {
+    auto steps = [](AppRun& run) {
+        Started(run);
+        run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+        run.Frames(2);
+        run.Cmd({{"cmd", "text"}, {"text", "天狼"}});
+        run.Frames(2).Dump();
+    };
+    json centre;
+    {
+        AppRun first("search-tap-find");
+        steps(first);
+        ASSERT_EQ(first.Run(), 0) << first.Output();
+        const std::vector<json> dumps = first.Dumps();
+        for (const json& u : dumps.at(0).at("ui"))
+            if (u.value("text", "") == "天狼增一" && u.at("active").get<bool>()) centre = u.at("center");
+    }
+    ASSERT_TRUE(centre.is_array()) << "no row shows 天狼增一";
+    AppRun run("search-tap");
+    steps(run);
+    run.Tap(centre).Frames(90);
+    run.DumpNodes("**/天狼增一");
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> dumps = run.Dumps();
+    ASSERT_EQ(dumps.size(), 2u);
+    const json& d = dumps[1];
+    EXPECT_FALSE(d.at("search").at("open"));
+    const json card = apprun::UiNode(d, "UIRoot/DlgStarInfo/Grid/RootStar/panel1/Content");
+    ASSERT_FALSE(card.is_null());
+    EXPECT_EQ(card.at("text"), "天狼增一");
+    EXPECT_NEAR(d.at("view").at("fieldOfView").get<double>(), 10.0, 1e-3);
+}
+
 TEST(SearchPanelTest, EveryCommonNameFindsItsObject) {
     AppRun run("search-names");
     Started(run);

@@ -152,6 +152,14 @@ TEST_F(AutomationScriptTest, EveryFieldIsTypeAndRangeCheckedBeforeTheRun) {
     }
 }
 
+TEST_F(AutomationScriptTest, AFrameLimitStopsTheRunAtTheLimit) {
+    script->SetFrameLimit(5);
+    EXPECT_EQ(Run("{\"cmd\":\"frames\",\"n\":3}\n{\"cmd\":\"drag\",\"from\":[1,1],\"to\":[2,2],\"frames\":100}\n{\"cmd\":\"frames\",\"n\":1}"),
+              AutomationScript::kFailed);
+    EXPECT_EQ(script->Error(), "line 2: the run's limit of 5 frames is reached");
+    EXPECT_EQ(Time::FrameCount(), 5);
+}
+
 TEST_F(AutomationScriptTest, ValuesAtTheEdgesOfTheirRangesRun) {
     ASSERT_EQ(Run(R"({"cmd":"dt","s":10}
 {"cmd":"seconds","s":20}

@@ -1,0 +1,266 @@
+// The soak: 100,000 headless frames of the running app under seeded random input (taps, drags,
+// pinches, keys, typed text, and taps on whatever panel buttons and toggles are showing), with the
+// render pass's CPU side every tenth frame. It measures memory, not speed: the peak resident set and
+// how much the resident set grew after frame 10,000.
+//
+// The first 10,000 frames visit every state on purpose: each button the interface shows is tapped
+// once (new panels bring new buttons, which are tapped in their turn), and pinches go to both ends of
+// the zoom, so that every panel has been built and every cache filled (nebula pictures, glyphs) before
+// the measurement starts. Growth after that comes from what repeats, which is where leaks show.
+//
+// The app's managers are process-wide singletons: the app starts once per program run.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/quorvia/StartScene.h"
+#include "bench/BenchSupport.h"
+#include "engine/app/AutomationDump.h"
+#include "engine/app/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/log/Log.h"
+#include "engine/render/RecordingDevice.h"
+#include "engine/render/Renderer.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+constexpr int kFrames = 100'000;
+constexpr int kSettledFrame = 10'000;
+constexpr int kSampleEvery = 1'000;
+constexpr int kRenderEvery = 10;
+constexpr std::uint32_t kSeed = 20'251'225;
+
+// The resident set now, in MiB (VmRSS of /proc/self/status).
+double ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib / 1024.0;
+        }
+        status.ignore(4096, '\n');
+    }
+    return 0;
+}
+
+// The bytes malloc has handed out and not had back, in MiB.
+double HeapInUseMiB() {
+    return static_cast<double>(mallinfo2().uordblks) / 1048576.0;
+}
+
+double PeakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// Seeded random input, one gesture at a time: each gesture queues its events for the frames it spans.
+class RandomInput {
+public:
+    RandomInput(engine::HeadlessPlatform& platform, std::uint32_t seed)
+        : m_platform(platform), m_random(seed) {}
+
+    // Queues this frame's events (starting a new gesture when the last one is over).
+    void NextFrame(int frame) {
+        m_warmingUp = frame <= kSettledFrame;
+        if (frame % 500 == 0 || (m_warmingUp && frame % 5 == 0)) RefreshTargets();
+        if (m_pending.empty()) m_warmingUp ? StartVisit() : StartGesture();
+        if (!m_pending.empty()) {
+            m_platform.QueueInput(std::move(m_pending.front()));
+            m_pending.erase(m_pending.begin());
+        }
+    }
+
+private:
+    using Event = std::function<void(engine::Input&)>;
+
+    float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(m_random); }
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    engine::Vec2 AnyPoint() {
+        return {Uniform(0, static_cast<float>(m_platform.ScreenWidth())),
+                Uniform(0, static_cast<float>(m_platform.ScreenHeight()))};
+    }
+
+    struct Target {
+        std::string path;
+        engine::Vec2 point;  // engine pixels
+    };
+
+    // The next button not yet tapped, or a pinch to one end of the zoom when all were.
+    void StartVisit() {
+        for (const Target& t : m_targets) {
+            if (m_visited.insert(t.path).second) {
+                Tap(t.point);
+                Idle(4);  // the panel it opens settles before the next look at the buttons
+                return;
+            }
+        }
+        const engine::Vec2 c{540, 960};
+        const bool closing = (m_pinches++ % 2) == 0;
+        Pinch(c, closing ? 600.0f : 20.0f, closing ? 20.0f : 600.0f, 30);
+        if (m_pinches % 8 == 0) m_visited.clear();  // buttons that only show after a zoom get their turn
+    }
+
+    // The active widgets the interface lists in its dump section.
+    void RefreshTargets() {
+        m_targets.clear();
+        const nlohmann::json sections = engine::AutomationDump::CollectSections();
+        if (!sections.contains("ui") || !sections["ui"].is_array()) return;
+        for (const auto& w : sections["ui"]) {
+            if (!w.is_object() || w.value("active", true) == false || !w.contains("center")) continue;
+            const auto& c = w["center"];
+            if (!c.is_array() || c.size() != 2 || !c[0].is_number() || !c[1].is_number()) continue;
+            m_targets.push_back(
+                {w.value("path", std::string()),
+                 {c[0].get<float>(), static_cast<float>(m_platform.ScreenHeight()) - c[1].get<float>()}});
+        }
+    }
+
+    void Idle(int frames) {
+        for (int i = 0; i < frames; ++i) m_pending.push_back([](engine::Input&) {});
+    }
+
+    void Tap(engine::Vec2 p) {
+        m_pending.push_back([p](engine::Input& in) {
+            in.SetMousePosition(p);
+            in.SetMouseButton(0, true);
+            in.SetTouch(0, engine::TouchPhase::Began, p);
+        });
+        m_pending.push_back([p](engine::Input& in) {
+            in.SetMouseButton(0, false);
+            in.SetTouch(0, engine::TouchPhase::Ended, p);
+        });
+    }
+
+    // Two touches on a horizontal line through c, d0 pixels apart, moving to d1 over n frames.
+    void Pinch(engine::Vec2 c, float d0, float d1, int n) {
+        for (int i = 0; i <= n + 1; ++i) {
+            const float t = static_cast<float>(std::min(i, n)) / static_cast<float>(n);
+            const float d = d0 + (d1 - d0) * t;
+            const engine::TouchPhase phase = i == 0       ? engine::TouchPhase::Began
+                                             : i == n + 1 ? engine::TouchPhase::Ended
+                                                          : engine::TouchPhase::Moved;
+            m_pending.push_back([c, d, phase](engine::Input& in) {
+                in.SetTouch(0, phase, c - engine::Vec2{d / 2, 0});
+                in.SetTouch(1, phase, c + engine::Vec2{d / 2, 0});
+            });
+        }
+    }
+
+    void StartGesture() {
+        switch (Pick(7)) {
+            case 0:
+                Tap(AnyPoint());
+                break;
+            case 1: {  // panel buttons and toggles: the widgets on show
+                if (m_targets.empty()) RefreshTargets();
+                Tap(m_targets.empty()
+                        ? AnyPoint()
+                        : m_targets[static_cast<std::size_t>(Pick(static_cast<int>(m_targets.size())))]
+                              .point);
+                break;
+            }
+            case 2: {  // a drag of 3..30 frames
+                const engine::Vec2 a = AnyPoint(), b = AnyPoint();
+                const int n = 3 + Pick(28);
+                m_pending.push_back([a](engine::Input& in) {
+                    in.SetMousePosition(a);
+                    in.SetMouseButton(0, true);
+                    in.SetTouch(0, engine::TouchPhase::Began, a);
+                });
+                for (int i = 1; i <= n; ++i) {
+                    const engine::Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(n));
+                    m_pending.push_back([p](engine::Input& in) {
+                        in.SetMousePosition(p);
+                        in.SetTouch(0, engine::TouchPhase::Moved, p);
+                    });
+                }
+                m_pending.push_back([b](engine::Input& in) {
+                    in.SetMouseButton(0, false);
+                    in.SetTouch(0, engine::TouchPhase::Ended, b);
+                });
+                break;
+            }
+            case 3:
+                Pinch(AnyPoint(), Uniform(20, 600), Uniform(20, 600), 3 + Pick(18));
+                break;
+            case 4: {  // a key press
+                static const char* const keys[] = {"Escape", "Return", "Backspace", "Space",
+                                                   "A",      "S",      "F",         "1"};
+                const std::string key = keys[Pick(8)];
+                m_pending.push_back([key](engine::Input& in) { in.SetKey(key, true); });
+                m_pending.push_back([key](engine::Input& in) { in.SetKey(key, false); });
+                break;
+            }
+            case 5: {  // typed text, Chinese and Latin
+                static const char* const texts[] = {"天狼", "M42", "猎户", "a", "北极星", "Jupiter", "织女"};
+                const std::string text = texts[Pick(7)];
+                m_pending.push_back([text](engine::Input& in) { in.AddText(text); });
+                break;
+            }
+            default:
+                Idle(1 + Pick(30));
+                break;
+        }
+    }
+
+    engine::HeadlessPlatform& m_platform;
+    std::mt19937 m_random;
+    std::vector<Event> m_pending;
+    std::vector<Target> m_targets;
+    std::set<std::string> m_visited;
+    int m_pinches = 0;
+    bool m_warmingUp = true;
+};
+
+void BM_Soak(benchmark::State& state) {
+    engine::Log::SetEcho(false);
+    engine::HeadlessPlatform platform;
+    platform.SetIdentity(engine::RuntimePlatform::Android);  // gestures are touches as well as the mouse
+    engine::Engine engine(platform);
+    LoadStartScene(engine);
+    engine::Renderer renderer(engine.GetScene());
+    engine::RecordingDevice device(engine::Vec2(1080, 1920));
+    RandomInput input(platform, kSeed);
+    double settled = 0, highest = 0, settledHeap = 0;
+    for (auto _ : state) {
+        for (int frame = 1; frame <= kFrames; ++frame) {
+            input.NextFrame(frame);
+            engine.RunFrame();
+            if (frame % kRenderEvery == 0) renderer.Render(&device);
+            if (frame == kSettledFrame) {
+                settled = ResidentMiB();
+                settledHeap = HeapInUseMiB();
+            }
+            if (frame > kSettledFrame && frame % kSampleEvery == 0)
+                highest = std::max(highest, ResidentMiB());
+        }
+    }
+    state.counters["peakRssMiB"] = PeakResidentMiB();
+    state.counters["rssGrowthMiB"] = std::max(0.0, highest - settled);
+    // What the program holds, apart from what the allocator keeps: tells a leak from fragmentation.
+    state.counters["heapGrowthMiB"] = HeapInUseMiB() - settledHeap;
+    state.counters["frames"] = kFrames;
+}
+BENCHMARK(BM_Soak)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Google Benchmark names a run of fixed iterations "<name>/iterations:<n>".
+// Google Benchmark names a run of fixed iterations "<name>/iterations:<n>".
+QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "peakRssMiB", "soak peak resident set, 100000 frames", "MiB",
+                       200);
+QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "rssGrowthMiB", "soak resident set growth after frame 10000",
+                       "MiB", 1);
+
+}  // namespace
