@@ -182,3 +182,22 @@ TEST(LocationTest, TheDesktopPlaceFromTheCommandLineIsAppliedAndStoredAndABadOne
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LocationTest, TheDesktopPlaceIsKeptInThePreferencesFileForTheNextStart) {
+    AppRun first("location-desktop-file");
+    const std::string prefs = (first.Dir() / "prefs.json").string();
+    first.Frames(150).Dump();
+    ASSERT_EQ(first.Run("TZ=UTC", "--prefs \"" + prefs + "\" --lat -33.87 --lon 151.21"), 0) << first.Output();
+    EXPECT_EQ(first.Dumps()[0]["app"]["place"]["source"], "location service");
+    AppRun second("location-desktop-file-again");
+    second.Frames(150).Dump();
+    ASSERT_EQ(second.Run("TZ=UTC", "--prefs \"" + prefs + "\""), 0) << second.Output();
+    const json place = second.Dumps()[0]["app"]["place"];
+    EXPECT_EQ(place["source"], "stored");
+    EXPECT_NEAR(place["latitude"].get<double>(), -33.87, 1e-4);
+    EXPECT_NEAR(place["longitude"].get<double>(), 151.21, 1e-4);
+}
+
+}  // namespace
