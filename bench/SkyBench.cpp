@@ -25,6 +25,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
+#include "scene/SkyDaylight.h"
 #include "scene/StarManager.h"
 
 namespace {
@@ -106,4 +107,26 @@ void BM_GetConstellationNameByPos(benchmark::State& state) {
 BENCHMARK(BM_GetConstellationNameByPos)->Unit(benchmark::kMicrosecond);
 QUORVIA_TIME_BUDGET("BM_GetConstellationNameByPos", "GetConstellationNameByPos", "us", 20);
 
+// The daylight's work per frame while the Sun sinks through the twilight (the costliest stretch: the
+// star levels' alphas and quads change every few frames as the sky's shift steps), with the
+// atmosphere on: the sky's look, the gradient sphere's colours, the levels when the shift steps.
+void BM_DaylightFollow(benchmark::State& state) {
+    if (StarManager::singleton().Stars.empty()) {
+        state.SkipWithError("the stars were not built");
+        return;
+    }
+    SkyDaylight& day = SkyDaylight::singleton();
+    day.Init();
+    float alt = 5.0f;
+    for (auto _ : state) {
+        alt = alt < -20.0f ? 5.0f : alt - 0.01f;
+        const float a = alt * 3.14159265f / 180.0f;
+        day.Follow({0.0f, 777.0f * std::sin(a), -777.0f * std::cos(a)}, true);
+    }
+    day.Follow({0.0f, -777.0f, 0.0f}, false);
+}
+BENCHMARK(BM_DaylightFollow)->Unit(benchmark::kMicrosecond);
+QUORVIA_TIME_BUDGET("BM_DaylightFollow", "daylight gradient per frame", "ms", 0.05);
+
 }  // namespace
+

@@ -66,6 +66,7 @@ std::size_t NebulaManager::LoadPictures(std::size_t count) {
         if (engine::MeshRenderer* mr = nebulaPictureMR[m_nextPicture]) {
             mr->GetMaterial().SetTexture("_Texture", engine::LoadTexture(assets, m_picturePaths[m_nextPicture]));
             if (curAlpha != 0.0f) mr->GetMaterial().SetFloat("_Alpha", curAlpha);
+            if (m_daylight != 1.0f) mr->GetMaterial().SetFloat("_LightForce", m_daylight);
         }
     }
     return nebulaPictureMR.size() - m_nextPicture;
@@ -174,6 +175,15 @@ void NebulaManager::SetNebulaAlphaByView(float view) {
     for (std::size_t i = 0; i < m_nextPicture && i < nebulaPictureMR.size(); ++i) {
         engine::MeshRenderer* mr = nebulaPictureMR[i];
         if (mr && mr->HasOwnMaterial()) mr->GetMaterial().SetFloat("_Alpha", a);
+    }
+}
+
+void NebulaManager::SetDaylight(float keep) {
+    if (keep == m_daylight) return;
+    m_daylight = keep;
+    for (std::size_t i = 0; i < m_nextPicture && i < nebulaPictureMR.size(); ++i) {
+        engine::MeshRenderer* mr = nebulaPictureMR[i];
+        if (mr && mr->HasOwnMaterial()) mr->GetMaterial().SetFloat("_LightForce", keep);
     }
 }
 

@@ -35,10 +35,13 @@ public:
     std::vector<engine::MeshRenderer*> nebulaPictureMR;
     // The picture opacity last applied; starts at 0 like the pictures.
     float curAlpha = 0.0f;
+    float m_daylight = 1.0f;  // SetDaylight's last value
 
     // Loads the templates, finds "Stars/Nebula", builds every picture.
     void Start();
     // Sets the pictures' opacity for a field of view in degrees; writes only when it changes.
+    // How much of the pictures the sky's brightness leaves (1 at night, 0 by day): their "_LightForce".
+    void SetDaylight(float keep);
     void SetNebulaAlphaByView(float view);
     // Hides the outline of `picked` (the nebula currently picked), if there is one.
     void ClearSelect(NebulaObject* picked);

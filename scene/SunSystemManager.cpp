@@ -1,5 +1,8 @@
 #include "scene/SunSystemManager.h"
 
+#include "scene/Backdrop.h"
+#include "scene/SkyDaylight.h"
+
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
@@ -25,6 +28,7 @@ void SunSystemManager::Start() {
     }
     DirectLight = light ? light->Handle() : engine::NodeHandle();
     planetsParent = parent ? parent->Handle() : engine::NodeHandle();
+    SkyDaylight::singleton().Init(&scene);
     if (SkyLabels* labels = SkyLabels::Installed()) labels->SetVisible(true);
     for (int i = 0; i <= static_cast<int>(PlanetName::MOON); ++i) InstantiatePlanet(static_cast<PlanetName>(i));
     if (SubscribeShownTime) SubscribeShownTime([this](const engine::DateTime& t) { TimeUpdate(t); });
@@ -72,6 +76,7 @@ void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
         if (engine::Node* node = body->node.Get()) node->SetPosition(p);
         body->data = data;
         if (body->name == PlanetName::SUN) {
+            SkyDaylight::singleton().Follow(p, Backdrop::singleton().bAtmosphere);
             if (engine::Node* light = DirectLight.Get()) {
                 light->SetPosition(p * 0.001f);
                 light->LookAt(engine::Vec3::Zero());

@@ -140,6 +140,30 @@ constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
     "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
     "}\n";
 
+// A sky seen from inside a sphere around the camera: _Color overhead, _Horizon at the horizon (and,
+// darker, below it), and _Glow around the direction _SunDir.xyz, brightest next to it.
+constexpr std::string_view kGradientVertex = QV_VERTEX_PRELUDE
+    "out vec3 v_Dir;\n"
+    "void main() {\n"
+    "    vec4 p = ModelMatrix() * vec4(a_Position, 1.0);\n"
+    "    v_Dir = p.xyz;\n"
+    "    gl_Position = u_ViewProj * p;\n"
+    "}\n";
+
+constexpr std::string_view kGradientFragment = QV_FRAGMENT_PRELUDE
+    "in vec3 v_Dir;\n"
+    "uniform vec4 _Horizon;\n"
+    "uniform vec4 _Glow;\n"
+    "uniform vec4 _SunDir;\n"
+    "void main() {\n"
+    "    vec3 d = normalize(v_Dir);\n"
+    "    float up = clamp(d.y, 0.0, 1.0);\n"
+    "    vec3 sky = d.y >= 0.0 ? mix(_Horizon.rgb, _Color.rgb, pow(up, 0.45)) : _Horizon.rgb * 0.6;\n"
+    "    float s = max(dot(d, normalize(_SunDir.xyz + vec3(0.0, 1e-6, 0.0))), 0.0);\n"
+    "    sky += _Glow.rgb * (pow(s, 6.0) * 0.5 + pow(s, 96.0) * 0.8) * (1.0 - 0.5 * up);\n"
+    "    o_Color = vec4(sky * _LightForce, _Alpha);\n"
+    "}\n";
+
 // The 2D overlay: positions in pixels, u_Proj maps the screen.
 constexpr std::string_view kOverlayVertex = QV_VERTEX_PRELUDE
     "out vec2 v_Uv;\n"
@@ -160,13 +184,14 @@ constexpr std::string_view kOverlayFragment = QV_FRAGMENT_PRELUDE
 #undef QV_VERTEX_PRELUDE
 #undef QV_FRAGMENT_PRELUDE
 
-const std::array<ShaderInfo, 7> kShaders = {{
+const std::array<ShaderInfo, 8> kShaders = {{
     {"Unlit/Color", kMeshVertex, kUnlitColorFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Texture", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Additive", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Additive, 3000, false,
      false},
     {"Lit/Diffuse", kMeshVertex, kLitFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, true},
     {"Sprite/Glow", kGlowVertex, kGlowFragment, ShaderKind::Billboard, BlendMode::Additive, 3000, false, false},
+    {"Sky/Gradient", kGradientVertex, kGradientFragment, ShaderKind::Mesh, BlendMode::Additive, 1000, false, false},
     {"Line", kLineVertex, kLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Overlay", kOverlayVertex, kOverlayFragment, ShaderKind::Overlay, BlendMode::Alpha, 4000, false, false},
 }};

@@ -10,6 +10,8 @@
 //   "Sprite/Glow"    a camera-facing quad of a point source: a core and a halo; the instance's scale
 //                    is the sprite's size in world units, the tint's colour its colour and the tint's
 //                    alpha (times _Alpha) its brightness, above 1 overexposed; additive
+//   "Sky/Gradient"   a sphere around the camera seen from inside: _Color overhead, _Horizon at the
+//                    horizon, _Glow around _SunDir; additive, drawn first (queue 1000)
 //   "Line"           camera-facing ribbons of line strips (width in world units)
 //   "Overlay"        screen-space images and text of the 2D overlay (pixel positions)
 //

@@ -12,6 +12,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "scene/Backdrop.h"
 #include "scene/SkyObjects.h"
 
 namespace {
@@ -239,6 +240,11 @@ void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiH
         return;
     }
     const engine::Vec3 world = obj->Position();
+    // The ground covers what is below the horizon (the horizon frame has +y up): no name over it.
+    if (Backdrop::singleton().bLandscape && world.y < 0.0f) {
+        ui->SetActive(false);
+        return;
+    }
     const engine::Vec3 s = cam->WorldToScreenPoint(world);
     const engine::Vec2 screen = cam->PixelSize();
     if (s.x < 1 || s.y < 1 || s.x > screen.x || s.y > screen.y) {

@@ -4,7 +4,8 @@
 //
 // Every widget is placed by SetTipsPosition: at the object's screen point, lifted by `uiHeight`
 // interface units towards the top of the sky as seen on screen (turned against the camera root's
-// roll), and hidden when the object is off screen or behind the viewer.
+// roll), and hidden when the object is off screen or behind the viewer, or below the horizon while
+// the landscape is on (the ground hides it).
 //
 // The records' flags isShowTips and isShowSign are the only link between a record and its widget:
 // each temporary widget has its own frame loop, which removes the widget on the first frame it sees

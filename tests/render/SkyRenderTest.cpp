@@ -113,6 +113,24 @@ protected:
         shoot("2", "Stars/*/天津四");
         cmd({{"cmd", "dump"}, {"path", (s_dir / "uicamera.json").string()}, {"nodes", "UICamera"}});
         s_status2 = RunApp("default", script);
+
+        // Daylight and night with the atmosphere on, Beijing's default place, the default view (north
+        // at the horizon): noon and 22:00 local time.
+        script.clear();
+        cmd({{"cmd", "platform"}, {"name", "Android"}});
+        cmd({{"cmd", "clock"}, {"utc", "2025-01-15T04:00:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 90}});
+        for (const char* path : {"UIRoot/DlgLayer/LayerButton", "UIRoot/DlgLayer/Rect/Atmosphere"}) {
+            cmd({{"cmd", "tap"}, {"path", path}});
+            cmd({{"cmd", "frames"}, {"n", 2}});
+        }
+        cmd({{"cmd", "tap"}, {"x", 540}, {"y", 1000}});  // on the sky: the panel closes
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        shoot("3", "Stars/level5/*");
+        cmd({{"cmd", "clock"}, {"utc", "2025-01-15T14:00:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        shoot("4", "Stars/level5/*");
+        s_status3 = RunApp("daylight", script);
     }
 
     static int RunApp(const std::string& name, const std::string& script) {
@@ -126,7 +144,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kApp)) << kApp << " is not built";
-        for (int status : {s_status, s_status2}) {
+        for (int status : {s_status, s_status2, s_status3}) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an app run failed:\n" << Output();
         }
     }
@@ -170,6 +188,7 @@ protected:
     static inline fs::path s_dir;
     static inline int s_status = -1;
     static inline int s_status2 = -1;
+    static inline int s_status3 = -1;
 };
 
 TEST_F(SkyRender, TheMoonAndJupiterStandAtThePixelsTheCameraPredicts) {
@@ -258,4 +277,46 @@ TEST_F(SkyRender, TheSkyIsDrawnOnceNotAgainThroughTheInterfaceCamera) {
     EXPECT_LT(Brightest(shot.image, ghost, 3), 60) << "a second Deneb at " << ghost.x << ", " << ghost.y;
 }
 
+// The mean of the brightest channel over a grid of the sky between the panels (rows 400 .. 1500).
+double MeanSky(const engine::ImageData& img) {
+    double sum = 0;
+    int n = 0;
+    for (int y = 400; y < std::min(img.height, 1500); y += 37) {
+        for (int x = 20; x < img.width - 20; x += 41, ++n) {
+            const std::uint8_t* p = img.PixelAt(x, y);
+            sum += std::max({p[0], p[1], p[2]});
+        }
+    }
+    return n ? sum / n : 0;
+}
+
+// With the atmosphere on, noon's sky is bright and hides the magnitude-4 stars that the night shows.
+TEST_F(SkyRender, ADaylightSkyIsBrightAndHidesMagnitudeFourStars) {
+    const Shot day = Load(3), night = Load(4);
+    const double daySky = MeanSky(day.image), nightSky = MeanSky(night.image);
+    EXPECT_GT(daySky, nightSky + 60.0) << "day " << daySky << ", night " << nightSky;
+    auto starsSeen = [](const Shot& shot, int& onScreen) {
+        const engine::CameraProjection cam = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>());
+        int seen = 0;
+        onScreen = 0;
+        for (const json& n : shot.dump["nodes"]) {
+            if (n["path"].get<std::string>().find("Stars/level5/") == std::string::npos) continue;
+            const engine::Vec3 s = cam.WorldToScreenPoint(Vec(n["position"]));
+            if (!(s.z > 0 && s.x > 30 && s.y > 400 && s.x < shot.image.width - 30 && s.y < shot.image.height - 300)) continue;
+            ++onScreen;
+            // Seen: its pixel stands out of the sky 12 px to either side by more than 16 of 255.
+            const int centre = Brightest(shot.image, s, 1);
+            const int side = std::max(Brightest(shot.image, {s.x - 12, s.y, 0}, 1), Brightest(shot.image, {s.x + 12, s.y, 0}, 1));
+            if (centre > side + 16) ++seen;
+        }
+        return seen;
+    };
+    int dayOnScreen = 0, nightOnScreen = 0;
+    const int dayStars = starsSeen(day, dayOnScreen), nightStars = starsSeen(night, nightOnScreen);
+    ASSERT_GT(dayOnScreen, 3) << "too few magnitude-4 stars on screen to judge";
+    EXPECT_EQ(dayStars, 0) << "of " << dayOnScreen << " on screen";
+    EXPECT_GT(nightStars, nightOnScreen / 2) << "the night shows them: " << nightStars << " of " << nightOnScreen;
+}
+
 }  // namespace
+

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "panels/DlgStarTips/DlgStarTips.h"
+#include "scene/Backdrop.h"
 #include "tests/support/FixedPlatform.h"
 
 namespace {
@@ -92,6 +93,25 @@ TEST_F(DlgStarTipsPlacementTest, AnObjectBehindTheViewerHidesItsLabelThoughItsMi
     m_label->SetActive(true);
     DlgStarTips::SetTipsPosition(m_object, m_label, DlgStarTips::kLabelHeight);
     EXPECT_FALSE(m_label->ActiveSelf());
+}
+
+TEST_F(DlgStarTipsPlacementTest, WithTheLandscapeOnAnObjectBelowTheHorizonHasNoLabel) {
+    // The camera looks at the horizon: the lower half of the screen is below it.
+    Backdrop& backdrop = Backdrop::singleton();
+    const bool landscape = backdrop.bLandscape;
+    struct Case {
+        bool landscape;
+        float y;
+        bool shown;
+    } cases[] = {{true, 700, false}, {true, 1200, true}, {false, 700, true}, {false, 1200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "landscape " << c.landscape << ", screen y " << c.y);
+        backdrop.bLandscape = c.landscape;
+        PlaceFor(540, c.y);
+        ASSERT_EQ(m_object->Position().y < 0, c.y < kHeight / 2);
+        EXPECT_EQ(m_label->ActiveSelf(), c.shown);
+    }
+    backdrop.bLandscape = landscape;
 }
 
 TEST_F(DlgStarTipsPlacementTest, WithTheCameraRolledThirtyDegreesTheLabelTurnsAgainstTheRoll) {
