@@ -140,6 +140,33 @@ constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
     "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
     "}\n";
 
+// Line strips with a soft profile across: the ribbon's side (-1 .. +1) fades as a gaussian, so a
+// wide ribbon reads as a thin bright core (a fifth of its width above half the peak) in a soft glow.
+constexpr std::string_view kSoftLineVertex = QV_VERTEX_PRELUDE
+    "out vec4 v_Color;\n"
+    "out float v_Side;\n"
+    "void main() {\n"
+    "    mat4 model = ModelMatrix();\n"
+    "    vec4 p = u_View * (model * vec4(a_Position, 1.0));\n"
+    "    vec3 t = (u_View * (model * vec4(a_Normal, 0.0))).xyz;\n"
+    "    vec3 across = cross(t, p.xyz);\n"
+    "    if (dot(across, across) < 1e-12) across = vec3(-t.y, t.x, 0.0);\n"
+    "    if (dot(across, across) < 1e-12) across = vec3(1.0, 0.0, 0.0);\n"
+    "    p.xyz += normalize(across) * (a_Uv.x * a_Uv.y * 0.5);\n"
+    "    v_Color = a_Color * a_Tint;\n"
+    "    v_Side = a_Uv.x;\n"
+    "    gl_Position = u_Proj * p;\n"
+    "}\n";
+
+constexpr std::string_view kSoftLineFragment = QV_FRAGMENT_PRELUDE
+    "in vec4 v_Color;\n"
+    "in float v_Side;\n"
+    "void main() {\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    float profile = exp(-v_Side * v_Side * 20.0);\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha * profile);\n"
+    "}\n";
+
 // A sky seen from inside a sphere around the camera: _Color overhead, _Horizon at the horizon (and,
 // darker, below it), and _Glow around the direction _SunDir.xyz, brightest next to it.
 constexpr std::string_view kGradientVertex = QV_VERTEX_PRELUDE
@@ -184,13 +211,14 @@ constexpr std::string_view kOverlayFragment = QV_FRAGMENT_PRELUDE
 #undef QV_VERTEX_PRELUDE
 #undef QV_FRAGMENT_PRELUDE
 
-const std::array<ShaderInfo, 8> kShaders = {{
+const std::array<ShaderInfo, 9> kShaders = {{
     {"Unlit/Color", kMeshVertex, kUnlitColorFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Texture", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Additive", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Additive, 3000, false,
      false},
     {"Lit/Diffuse", kMeshVertex, kLitFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, true},
     {"Sprite/Glow", kGlowVertex, kGlowFragment, ShaderKind::Billboard, BlendMode::Additive, 3000, false, false},
+    {"Line/Soft", kSoftLineVertex, kSoftLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Sky/Gradient", kGradientVertex, kGradientFragment, ShaderKind::Mesh, BlendMode::Additive, 1000, false, false},
     {"Line", kLineVertex, kLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Overlay", kOverlayVertex, kOverlayFragment, ShaderKind::Overlay, BlendMode::Alpha, 4000, false, false},
