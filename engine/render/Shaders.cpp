@@ -118,31 +118,8 @@ constexpr std::string_view kGlowFragment = QV_FRAGMENT_PRELUDE
 
 // Line strips: position is the point, normal the strip's tangent there, uv.x the side (-1 or +1)
 // and uv.y the width in world units. The ribbon is widened across the view ray, so it faces the
-// camera wherever the strip runs.
+// camera wherever the strip runs. v_Side is the side, for the soft profile.
 constexpr std::string_view kLineVertex = QV_VERTEX_PRELUDE
-    "out vec4 v_Color;\n"
-    "void main() {\n"
-    "    mat4 model = ModelMatrix();\n"
-    "    vec4 p = u_View * (model * vec4(a_Position, 1.0));\n"
-    "    vec3 t = (u_View * (model * vec4(a_Normal, 0.0))).xyz;\n"
-    "    vec3 across = cross(t, p.xyz);\n"
-    "    if (dot(across, across) < 1e-12) across = vec3(-t.y, t.x, 0.0);\n"
-    "    if (dot(across, across) < 1e-12) across = vec3(1.0, 0.0, 0.0);\n"
-    "    p.xyz += normalize(across) * (a_Uv.x * a_Uv.y * 0.5);\n"
-    "    v_Color = a_Color * a_Tint;\n"
-    "    gl_Position = u_Proj * p;\n"
-    "}\n";
-
-constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
-    "in vec4 v_Color;\n"
-    "void main() {\n"
-    "    vec4 c = v_Color * _Color;\n"
-    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
-    "}\n";
-
-// Line strips with a soft profile across: the ribbon's side (-1 .. +1) fades as a gaussian, so a
-// wide ribbon reads as a thin bright core (a fifth of its width above half the peak) in a soft glow.
-constexpr std::string_view kSoftLineVertex = QV_VERTEX_PRELUDE
     "out vec4 v_Color;\n"
     "out float v_Side;\n"
     "void main() {\n"
@@ -158,6 +135,15 @@ constexpr std::string_view kSoftLineVertex = QV_VERTEX_PRELUDE
     "    gl_Position = u_Proj * p;\n"
     "}\n";
 
+constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
+    "in vec4 v_Color;\n"
+    "void main() {\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
+    "}\n";
+
+// Line strips with a soft profile across: the ribbon's side (-1 .. +1) fades as a gaussian, so a
+// wide ribbon reads as a thin bright core (a fifth of its width above half the peak) in a soft glow.
 constexpr std::string_view kSoftLineFragment = QV_FRAGMENT_PRELUDE
     "in vec4 v_Color;\n"
     "in float v_Side;\n"
@@ -218,7 +204,7 @@ const std::array<ShaderInfo, 9> kShaders = {{
      false},
     {"Lit/Diffuse", kMeshVertex, kLitFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, true},
     {"Sprite/Glow", kGlowVertex, kGlowFragment, ShaderKind::Billboard, BlendMode::Additive, 3000, false, false},
-    {"Line/Soft", kSoftLineVertex, kSoftLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
+    {"Line/Soft", kLineVertex, kSoftLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Sky/Gradient", kGradientVertex, kGradientFragment, ShaderKind::Mesh, BlendMode::Additive, 1000, false, false},
     {"Line", kLineVertex, kLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Overlay", kOverlayVertex, kOverlayFragment, ShaderKind::Overlay, BlendMode::Alpha, 4000, false, false},
