@@ -159,7 +159,7 @@ constexpr std::string_view kGradientVertex = QV_VERTEX_PRELUDE
     "out vec3 v_Dir;\n"
     "void main() {\n"
     "    vec4 p = ModelMatrix() * vec4(a_Position, 1.0);\n"
-    "    v_Dir = p.xyz;\n"
+    "    v_Dir = normalize(p.xyz);\n"  // here: the fragment stage's precision may not hold |p|^2
     "    gl_Position = u_ViewProj * p;\n"
     "}\n";
 
@@ -171,9 +171,10 @@ constexpr std::string_view kGradientFragment = QV_FRAGMENT_PRELUDE
     "void main() {\n"
     "    vec3 d = normalize(v_Dir);\n"
     "    float up = clamp(d.y, 0.0, 1.0);\n"
-    "    vec3 sky = d.y >= 0.0 ? mix(_Horizon.rgb, _Color.rgb, pow(up, 0.45)) : _Horizon.rgb * 0.6;\n"
+    "    vec3 sky = d.y >= 0.0 ? mix(_Horizon.rgb, _Color.rgb, 1.0 - exp(-up * 5.0)) : _Horizon.rgb * 0.6;\n"
     "    float s = max(dot(d, normalize(_SunDir.xyz + vec3(0.0, 1e-6, 0.0))), 0.0);\n"
-    "    sky += _Glow.rgb * (pow(s, 6.0) * 0.5 + pow(s, 96.0) * 0.8) * (1.0 - 0.5 * up);\n"
+    "    float low = d.y >= 0.0 ? (1.0 - up) * (1.0 - up) : 0.25;\n"
+    "    sky += _Glow.rgb * (pow(s, 4.0) * 0.6 * low + pow(s, 96.0) * 0.8);\n"
     "    o_Color = vec4(sky * _LightForce, _Alpha);\n"
     "}\n";
 
