@@ -67,7 +67,7 @@ fuzz: deps
 	@cmake --build $(SANITIZE_DIR) -j $(JOBS) --target fuzzers
 	@bash scripts/run-fuzz.sh $(SANITIZE_DIR) $(FUZZ_SECONDS)
 
-bench: deps
+bench: deps web
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=$(CXX) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@bash scripts/run-benches.sh $(BENCH_DIR)

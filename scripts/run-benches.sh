@@ -18,6 +18,15 @@ if ! python3 scripts/bench-window.py "$build" | tee -a "$summary"; then
   echo "run-benches: the windowed run failed" >&2
   status=1
 fi
+# The browser page's sizes and timings, when `make web` has built its site.
+site=${WEB_SITE:-build/web/site}
+if [ -f "$site/quorvia-web.wasm" ] && [ -d "$(dirname "$0")/../tests/web/node_modules/playwright-core" ]; then
+  echo "== web page"
+  if ! node "$(dirname "$0")/../bench/web/page.bench.mjs" "$site" | tee -a "$summary"; then
+    echo "run-benches: the web page benchmark failed" >&2
+    status=1
+  fi
+fi
 echo
 echo "== budget summary"
 sed 's/\x1b\[[0-9;]*m//g' "$summary" | grep '^budget ' || echo "(no budgets declared yet)"

@@ -12,6 +12,7 @@
 #include "engine/log/Log.h"
 #include "engine/text/Font.h"
 #include "platform/web/WebPlatform.h"
+#include "platform/web/WebTestHook.h"
 
 namespace {
 
@@ -23,7 +24,11 @@ constexpr const char* kAssetRoot = "/assets";
 std::unique_ptr<platform::WebPlatform> g_platform;
 std::unique_ptr<engine::Engine> g_engine;
 
-void Frame() { g_engine->RunFrame(); }
+void Frame() {
+    const double start = emscripten_get_now();
+    g_engine->RunFrame();
+    platform::RecordFrameMilliseconds(emscripten_get_now() - start);
+}
 
 }  // namespace
 

@@ -153,11 +153,22 @@ void WebInput::Wheel(float notches) {
 
 void WebInput::Key(const std::string& domKey, bool down, bool ctrlOrMeta) {
     const std::string name = EngineKeyName(domKey);
-    const bool text = down && !ctrlOrMeta && TypesText(domKey);
+    const bool text = down && !ctrlOrMeta && !m_textFieldFocused && TypesText(domKey);
     m_queue.push_back([=](engine::Input& in, const auto&) {
         in.SetKey(name, down);
         if (text) in.AddText(domKey);
     });
+}
+
+void WebInput::Text(const std::string& utf8) {
+    m_queue.push_back([=](engine::Input& in, const auto&) {
+        in.AddText(utf8);
+        in.SetComposition("");
+    });
+}
+
+void WebInput::Composition(const std::string& utf8) {
+    m_queue.push_back([=](engine::Input& in, const auto&) { in.SetComposition(utf8); });
 }
 
 void WebInput::Focus(bool focused) {

@@ -43,6 +43,11 @@ public:
     void Key(const std::string& domKey, bool down, bool ctrlOrMeta);
     void Focus(bool focused);
     void Visibility(bool visible);
+    // Text typed or composed in the page's hidden text field (WebTextInput).
+    void Text(const std::string& utf8);
+    void Composition(const std::string& utf8);
+    // While the hidden text field has the focus, its own events bring the text: keys then type none.
+    void SetTextFieldFocused(bool focused) { m_textFieldFocused = focused; }
 
 private:
     // An event's effect, given the CSS-to-pixel conversion of the frame that applies it.
@@ -55,6 +60,7 @@ private:
     std::map<long, int> m_fingers;
     bool m_focused = true;
     bool m_visible = true;
+    bool m_textFieldFocused = false;
 };
 
 }  // namespace platform

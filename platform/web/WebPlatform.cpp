@@ -8,6 +8,9 @@
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Widgets.h"
 #include "platform/gl/GlRenderDevice.h"
 #include "platform/web/FetchWebClient.h"
 #include "platform/web/LocalStoragePreferences.h"
@@ -15,6 +18,8 @@
 #include "platform/web/WebHost.h"
 #include "platform/web/WebInput.h"
 #include "platform/web/WebLocationService.h"
+#include "platform/web/WebOrientation.h"
+#include "platform/web/WebTextInput.h"
 
 namespace {
 
@@ -41,6 +46,14 @@ private:
     engine::DateTime m_start;
     double m_startMs;
 };
+
+// Whether an interface text field has the focus (the phone's keyboard is wanted).
+bool EngineTextFieldFocused() {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::Node* selected = events ? events->Selected() : nullptr;
+    const engine::InputField* field = selected ? selected->GetComponent<engine::InputField>() : nullptr;
+    return field && field->IsFocused();
+}
 
 }  // namespace
 
@@ -70,6 +83,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
         return engine::Vec2{static_cast<float>(self->m_width), static_cast<float>(self->m_height)};
     });
     p->m_input = std::make_unique<WebInput>(options.canvas);
+    p->m_text = std::make_unique<WebTextInput>(*p->m_input);
+    p->m_orientation = std::make_unique<WebOrientation>(p->GetSensors());
     if (options.clockStart) p->m_clock = std::make_unique<StartedClock>(*options.clockStart);
     p->m_prefs = std::make_unique<LocalStoragePreferences>();
     p->m_host = std::make_unique<WebHost>();
@@ -82,6 +97,8 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
 }
 
 WebPlatform::~WebPlatform() {
+    m_orientation.reset();
+    m_text.reset();
     m_input.reset();
     m_device.reset();
     if (m_context > 0) emscripten_webgl_destroy_context(m_context);
@@ -106,6 +123,7 @@ void WebPlatform::Poll(engine::Input& input) {
     double cssW = 0, cssH = 0;
     emscripten_get_element_css_size(m_options.canvas.c_str(), &cssW, &cssH);
     const float pixelsPerCss = cssW > 0 ? static_cast<float>(m_width / cssW) : 1.0f;
+    m_text->Want(EngineTextFieldFocused());
     m_input->Apply(input, pixelsPerCss, static_cast<float>(m_height));
     Web().Poll();
 }

@@ -1,8 +1,9 @@
 // The browser platform: the page's canvas with a WebGL 2 context and the GL ES 3 render device on it,
 // one frame per animation frame (every vsyncCount-th), DOM input (WebInput), the canvas sized to its
 // CSS box times devicePixelRatio (followed on every frame, so resizes and screen rotations apply at
-// once), focus and page visibility, preferences in localStorage, fetch, Web Audio, geolocation, the
-// page's host object.
+// once), focus and page visibility, a phone keyboard's text and composition (WebTextInput), the
+// device orientation, preferences in localStorage, fetch, Web Audio, geolocation, the page's host
+// object.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,8 @@ namespace platform {
 
 class GlRenderDevice;
 class WebInput;
+class WebOrientation;
+class WebTextInput;
 class LocalStoragePreferences;
 
 struct WebPlatformOptions {
@@ -65,6 +68,8 @@ private:
     int m_context = 0;
     std::unique_ptr<GlRenderDevice> m_device;
     std::unique_ptr<WebInput> m_input;
+    std::unique_ptr<WebTextInput> m_text;
+    std::unique_ptr<WebOrientation> m_orientation;
     std::unique_ptr<engine::DeviceClock> m_clock;
     std::unique_ptr<LocalStoragePreferences> m_prefs;
     std::unique_ptr<engine::HostActivity> m_host;

@@ -50,11 +50,13 @@ TEST(FramePacing, ThePeriodFollowsTheAppsPacingUnlessTheCommandLineSetsOne) {
 TEST(FramePacing, FramesWaitForTheirPeriodWhenTheSwapCannot) {
     auto app = Offscreen(50);
     ASSERT_TRUE(app) << "no offscreen GL ES 3 context";
-    app->PaceFrame();
+    // The clock starts before the first frame: each frame's deadline is at least one period after the
+    // one before, and the first is not before `begin`, so seven frames span six periods whatever the
+    // load. (Started after the first frame, the test failed when that frame overslept its deadline.)
     const auto begin = std::chrono::steady_clock::now();
-    for (int i = 0; i < 6; ++i) app->PaceFrame();
+    for (int i = 0; i < 7; ++i) app->PaceFrame();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    EXPECT_GE(seconds, 6 * 0.02 - 0.002) << "six frames at 50 a second take at least 0.12 s";
+    EXPECT_GE(seconds, 6 * 0.02) << "seven frames at 50 a second span at least six periods, 0.12 s";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The search over the shipped catalogue and alias asset: what people type finds what they mean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,34 @@ TEST_F(ShippedSearchTest, ChineseWordsAndSingleCharactersKeepTheListsOfThePlainS
     EXPECT_EQ(First("太阳", InfoType::Planet).first, "日");
     EXPECT_EQ(First("月亮", InfoType::Planet).first, "月");
     EXPECT_EQ(First("moon", InfoType::Planet).first, "月");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the alias asset (missing or damaged) the plain search goes on: names and the English
+// constellation names still match, the asset's designations do not.
+TEST(ShippedSearchWithoutAssetTest, NamesStillMatchAndTheAssetsAliasesAreGone) {
+    const searchfixture::Registry& r = searchfixture::ShippedRegistry();
+    search::SearchSources s;
+    search::AddConstellations(s.constellations, r.constellations, nullptr);
+    search::AddBodies(s.bodies, r.bodies);
+    search::AddNebulae(s.nebulae, r.nebulae, nullptr);
+    search::AddStars(s.stars, r.stars);
+    std::vector<search::SearchRow> rows;
+    std::vector<search::SearchHit> hits;
+    auto has = [&](const char* typed, InfoType type) {
+        search::BuildSearchRows(s, typed, true, rows, hits);
+        return std::any_of(rows.begin(), rows.end(),
+                           [type](const search::SearchRow& row) { return row.type == type; });
+    };
+    EXPECT_TRUE(has("猎户", InfoType::Constellation));
+    EXPECT_TRUE(has("orion", InfoType::Constellation));  // its English name is in the container
+    EXPECT_TRUE(has("m42", InfoType::Nebula));
+    EXPECT_TRUE(has("sirius", InfoType::Star));  // star aliases live in the container
+    EXPECT_FALSE(has("NGC 1976", InfoType::Nebula));
+    EXPECT_FALSE(has("lie hu", InfoType::Constellation));
 }
 
 }  // namespace

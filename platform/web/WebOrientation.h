@@ -1,0 +1,33 @@
+// The device's attitude from the page's orientation events, into engine::Sensors.
+//
+// deviceorientationabsolute (the attitude against north) is preferred; deviceorientation serves
+// where it is all there is (on iOS with webkitCompassHeading, which gives its north). The W3C angles
+// (alpha about the up axis, then beta about the turned east axis, then gamma about the turned north
+// axis, in an east-north-up frame) become the unit quaternion Rz(alpha) Rx(beta) Ry(gamma) that
+// turns the device's frame into that one, as Android's rotation vector does; the screen's own
+// rotation (screen.orientation.angle) is taken out, so a landscape phone looks where it points.
+//
+// iOS asks the user first: DeviceOrientationEvent.requestPermission() is called from the first
+// touch's DOM handler (a user gesture, which the call needs); a refusal leaves the sensor silent,
+// and the compass then reads no attitude.
+#pragma once
+
+#include "engine/device/Sensors.h"
+
+namespace platform {
+
+class WebOrientation {
+public:
+    explicit WebOrientation(engine::Sensors& sensors);
+    ~WebOrientation();
+    WebOrientation(const WebOrientation&) = delete;
+    WebOrientation& operator=(const WebOrientation&) = delete;
+
+    // DOM side: one reading.
+    void Reading(float x, float y, float z, float w) { m_sensors.SetAttitude(engine::Quat{x, y, z, w}); }
+
+private:
+    engine::Sensors& m_sensors;
+};
+
+}  // namespace platform

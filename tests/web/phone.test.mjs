@@ -1,0 +1,74 @@
+// What a phone brings: its keyboard types through the page's hidden text field into the search
+// panel ("天狼" finds Sirius), and its orientation (DevTools' override) reaches the sensors as the
+// W3C angles' quaternion and drives the compass mode.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { useSiteAndBrowser, phoneContext, openApp, frames, storePrefs, testClock, touchGesture } from './harness.mjs';
+
+const env = useSiteAndBrowser();
+
+// The interface node at `path` in a dump's "ui" section.
+function uiNode(d, path) {
+  const seek = (v) => {
+    if (Array.isArray(v)) return v.map(seek).find(Boolean);
+    if (v && typeof v === 'object') return v.path === path ? v : seek(Object.values(v));
+    return undefined;
+  };
+  return seek(d.ui);
+}
+
+async function tapNode(page, cdp, path) {
+  const d = await page.evaluate(() => Module.quorviaTest.dump());
+  const node = uiNode(d, path);
+  assert.ok(node?.center, `${path} is on screen`);
+  const ratio = d.screen.w / 390;
+  await touchGesture(page, cdp, [{ x: node.center[0] / ratio, y: node.center[1] / ratio, id: 1 }], []);
+  await frames(page, 3);
+}
+
+test('typing 天狼 through the hidden text field finds Sirius', async () => {
+  const context = await phoneContext(env.browser);
+  try {
+    const { page } = await openApp(context, env.site.url + testClock, { before: storePrefs() });
+    const cdp = await context.newCDPSession(page);
+    await tapNode(page, cdp, 'UIRoot/DlgSerch/SerchButton');
+    assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'quorvia-text',
+                 'the focused search field focuses the hidden field (the phone keyboard shows)');
+    await page.keyboard.insertText('天狼');
+    await frames(page, 3);
+    const d = await page.evaluate(() => Module.quorviaTest.dump());
+    const firstStar = d.search?.rows?.find((r) => r.type === 'star');
+    assert.equal(firstStar?.Name, '天狼星', JSON.stringify(d.search?.rows?.slice(0, 3)));
+    assert.equal(await page.evaluate(() => document.getElementById('quorvia-text').value), '', 'the hidden field is emptied');
+  } finally {
+    await context.close();
+  }
+});
+
+test('the orientation override reaches the sensors and drives the compass mode', async () => {
+  const context = await phoneContext(env.browser);
+  try {
+    const { page } = await openApp(context, env.site.url + testClock, { before: storePrefs() });
+    const cdp = await context.newCDPSession(page);
+    const s = Math.SQRT1_2;
+    // alpha turns about the up axis, beta about east: each gives the half-angle quaternion about it.
+    for (const [angles, expected] of [[{ alpha: 90, beta: 0, gamma: 0 }, [0, 0, s, s]],
+                                      [{ alpha: 0, beta: 90, gamma: 0 }, [s, 0, 0, s]]]) {
+      await cdp.send('DeviceOrientation.setDeviceOrientationOverride', angles);
+      await frames(page, 3);
+      const q = (await page.evaluate(() => Module.quorviaTest.dump())).sensors.attitude;
+      assert.ok(q.every((v, i) => Math.abs(v - expected[i]) < 1e-3), `${JSON.stringify(angles)}: ${q} != ${expected}`);
+    }
+    // Held upright (beta 90), a tap on the compass rose starts the mode.
+    await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+    let compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+    if (!compass.CompassState) {
+      await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+      compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+    }
+    assert.equal(compass.sourceLive, true, JSON.stringify(compass));
+    assert.equal(compass.CompassState, true, JSON.stringify(compass));
+  } finally {
+    await context.close();
+  }
+});
