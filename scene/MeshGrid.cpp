@@ -103,6 +103,8 @@ engine::LineStrip* MeshGrid::MakeStrip(engine::Scene& scene, engine::AssetStore*
     node->SetName(std::move(name));
     auto* strip = node->GetComponent<engine::LineStrip>();
     if (!strip) strip = node->AddComponent<engine::LineStrip>();
+    // The width rule makes the ribbon some 11-14 px wide; the soft profile draws it as a 2-3 px core.
+    if (engine::Material* m = strip->GetMaterial().get()) m->SetShader("Line/Soft");
     return strip;
 }
 

@@ -19,20 +19,20 @@ namespace {
 
 struct Band {
     float alt;
-    engine::Color zenith, horizon;
+    engine::Color zenith, horizon, glow;
     float shift;
 };
 
-// Colours as the eye sees them on a phone: a deep blue day, a warm horizon at sunset, a blue hour,
-// the last glow of astronomical twilight.
+// Colours as the eye sees them on a phone: a deep blue day, a warm glow over the set Sun and a
+// grey-blue horizon elsewhere at dusk, a blue hour, the last glow of astronomical twilight.
 constexpr Band kBands[] = {
-    {-18.0f, {0.0f, 0.0f, 0.0f, 1}, {0.0f, 0.0f, 0.0f, 1}, 0.0f},
-    {-12.0f, {0.004f, 0.007f, 0.02f, 1}, {0.02f, 0.025f, 0.05f, 1}, 0.8f},
-    {-6.0f, {0.025f, 0.045f, 0.12f, 1}, {0.22f, 0.17f, 0.20f, 1}, 3.0f},
-    {-3.0f, {0.07f, 0.13f, 0.28f, 1}, {0.52f, 0.38f, 0.30f, 1}, 5.5f},
-    {0.0f, {0.15f, 0.28f, 0.55f, 1}, {0.80f, 0.60f, 0.42f, 1}, 8.0f},
-    {8.0f, {0.17f, 0.36f, 0.72f, 1}, {0.62f, 0.74f, 0.88f, 1}, 9.8f},
-    {90.0f, {0.14f, 0.34f, 0.74f, 1}, {0.58f, 0.72f, 0.90f, 1}, 10.5f},
+    {-18.0f, {0.0f, 0.0f, 0.0f, 1}, {0.0f, 0.0f, 0.0f, 1}, {0.0f, 0.0f, 0.0f, 1}, 0.0f},
+    {-12.0f, {0.004f, 0.007f, 0.02f, 1}, {0.015f, 0.02f, 0.04f, 1}, {0.03f, 0.02f, 0.02f, 1}, 0.8f},
+    {-6.0f, {0.02f, 0.04f, 0.11f, 1}, {0.09f, 0.10f, 0.17f, 1}, {0.40f, 0.20f, 0.08f, 1}, 3.0f},
+    {-3.0f, {0.06f, 0.11f, 0.25f, 1}, {0.30f, 0.28f, 0.32f, 1}, {0.65f, 0.35f, 0.12f, 1}, 5.5f},
+    {0.0f, {0.13f, 0.25f, 0.50f, 1}, {0.55f, 0.50f, 0.50f, 1}, {0.80f, 0.50f, 0.22f, 1}, 8.0f},
+    {8.0f, {0.17f, 0.36f, 0.72f, 1}, {0.62f, 0.74f, 0.88f, 1}, {0.45f, 0.45f, 0.40f, 1}, 9.8f},
+    {90.0f, {0.14f, 0.34f, 0.74f, 1}, {0.58f, 0.72f, 0.90f, 1}, {0.35f, 0.35f, 0.33f, 1}, 10.5f},
 };
 
 engine::Color Mix(const engine::Color& a, const engine::Color& b, float t) {
@@ -54,7 +54,7 @@ SkyLook SkyLookForSun(float sunAltDeg) {
     const float t = engine::Clamp((alt - lo->alt) / (hi->alt - lo->alt), 0.0f, 1.0f);
     look.zenith = Mix(lo->zenith, hi->zenith, t);
     look.horizon = Mix(lo->horizon, hi->horizon, t);
-    look.glow = Mix({0, 0, 0, 1}, look.horizon, 0.55f);
+    look.glow = Mix(lo->glow, hi->glow, t);
     look.starShift = lo->shift + (hi->shift - lo->shift) * t;
     look.deepSky = engine::Clamp(1.0f - look.starShift / 3.0f, 0.0f, 1.0f);
     return look;

@@ -12,6 +12,7 @@ constexpr float kReferenceLimit = 6.2f;    // the limit at a 50 degree night vie
 constexpr float kLimitBrightness = 0.2f;   // a star at the limit: faint but above the night sky
 constexpr float kLimitDiameterPx = 3.5f;
 constexpr float kMaxDiameterPx = 40.0f;  // no star fills the screen
+constexpr float kMinDiameterPx = 2.5f;   // nor shrinks below a dot
 }  // namespace
 
 float LimitingMagnitude(float fovDeg, float skyShift) {
@@ -21,7 +22,11 @@ float LimitingMagnitude(float fovDeg, float skyShift) {
 
 StarLook Look(float m, float fovDeg, float skyShift) {
     const float excess = LimitingMagnitude(fovDeg, skyShift) - m;
-    return {std::min(kLimitDiameterPx * std::pow(10.0f, 0.1f * excess), kMaxDiameterPx), kLimitBrightness * std::pow(10.0f, 0.16f * excess)};
+    // The size follows the magnitude alone: zooming in shows fainter stars and brightens all, but a
+    // star's disc does not swell with it (a cluster stays a cluster of points).
+    const float sizeExcess = kReferenceLimit - m;
+    return {engine::Clamp(kLimitDiameterPx * std::pow(10.0f, 0.1f * sizeExcess), kMinDiameterPx, kMaxDiameterPx),
+            kLimitBrightness * std::pow(10.0f, 0.16f * excess)};
 }
 
 float IntrinsicBrightness(float m) { return kLimitBrightness * std::pow(10.0f, 0.16f * (kReferenceLimit - m)); }

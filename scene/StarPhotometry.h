@@ -7,7 +7,9 @@
 // e = m_lim - m is turned into luminance L = 10^(0.4 e) relative to a star at the limit, and
 //   brightness = 0.2 * L^0.4     (peak opacity of the core; above 1 the core is overexposed and
 //                                 bleaches to white over a growing disc, as a bright star does)
-//   diameter   = 3.5 px * L^0.25 (at most 40 px: the visible core; the halo around it grows with the brightness)
+//   diameter   = 3.5 px * L0^0.25 (2.5 .. 40 px: the visible core, L0 the luminance over the 50
+//                                   degree limit, so zooming brightens a star but does not swell it;
+//                                   the halo around it grows with the brightness)
 // so a star at the limit is a 3.5 px dot at 0.2, a magnitude-4 star at 50 degrees 5.8 px at 0.45,
 // Sirius 20 px and overexposed threefold. Both factor into a part of the star (its magnitude) and a
 // part of the view (field and sky): the star carries its own brightness in its tint's alpha, every

@@ -118,9 +118,10 @@ constexpr std::string_view kGlowFragment = QV_FRAGMENT_PRELUDE
 
 // Line strips: position is the point, normal the strip's tangent there, uv.x the side (-1 or +1)
 // and uv.y the width in world units. The ribbon is widened across the view ray, so it faces the
-// camera wherever the strip runs.
+// camera wherever the strip runs. v_Side is the side, for the soft profile.
 constexpr std::string_view kLineVertex = QV_VERTEX_PRELUDE
     "out vec4 v_Color;\n"
+    "out float v_Side;\n"
     "void main() {\n"
     "    mat4 model = ModelMatrix();\n"
     "    vec4 p = u_View * (model * vec4(a_Position, 1.0));\n"
@@ -130,6 +131,7 @@ constexpr std::string_view kLineVertex = QV_VERTEX_PRELUDE
     "    if (dot(across, across) < 1e-12) across = vec3(1.0, 0.0, 0.0);\n"
     "    p.xyz += normalize(across) * (a_Uv.x * a_Uv.y * 0.5);\n"
     "    v_Color = a_Color * a_Tint;\n"
+    "    v_Side = a_Uv.x;\n"
     "    gl_Position = u_Proj * p;\n"
     "}\n";
 
@@ -140,13 +142,24 @@ constexpr std::string_view kLineFragment = QV_FRAGMENT_PRELUDE
     "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha);\n"
     "}\n";
 
+// Line strips with a soft profile across: the ribbon's side (-1 .. +1) fades as a gaussian, so a
+// wide ribbon reads as a thin bright core (a fifth of its width above half the peak) in a soft glow.
+constexpr std::string_view kSoftLineFragment = QV_FRAGMENT_PRELUDE
+    "in vec4 v_Color;\n"
+    "in float v_Side;\n"
+    "void main() {\n"
+    "    vec4 c = v_Color * _Color;\n"
+    "    float profile = exp(-v_Side * v_Side * 20.0);\n"
+    "    o_Color = vec4(c.rgb * _LightForce, c.a * _Alpha * profile);\n"
+    "}\n";
+
 // A sky seen from inside a sphere around the camera: _Color overhead, _Horizon at the horizon (and,
 // darker, below it), and _Glow around the direction _SunDir.xyz, brightest next to it.
 constexpr std::string_view kGradientVertex = QV_VERTEX_PRELUDE
     "out vec3 v_Dir;\n"
     "void main() {\n"
     "    vec4 p = ModelMatrix() * vec4(a_Position, 1.0);\n"
-    "    v_Dir = p.xyz;\n"
+    "    v_Dir = normalize(p.xyz);\n"  // here: the fragment stage's precision may not hold |p|^2
     "    gl_Position = u_ViewProj * p;\n"
     "}\n";
 
@@ -158,9 +171,10 @@ constexpr std::string_view kGradientFragment = QV_FRAGMENT_PRELUDE
     "void main() {\n"
     "    vec3 d = normalize(v_Dir);\n"
     "    float up = clamp(d.y, 0.0, 1.0);\n"
-    "    vec3 sky = d.y >= 0.0 ? mix(_Horizon.rgb, _Color.rgb, pow(up, 0.45)) : _Horizon.rgb * 0.6;\n"
+    "    vec3 sky = d.y >= 0.0 ? mix(_Horizon.rgb, _Color.rgb, 1.0 - exp(-up * 5.0)) : _Horizon.rgb * 0.6;\n"
     "    float s = max(dot(d, normalize(_SunDir.xyz + vec3(0.0, 1e-6, 0.0))), 0.0);\n"
-    "    sky += _Glow.rgb * (pow(s, 6.0) * 0.5 + pow(s, 96.0) * 0.8) * (1.0 - 0.5 * up);\n"
+    "    float low = d.y >= 0.0 ? (1.0 - up) * (1.0 - up) : 0.25;\n"
+    "    sky += _Glow.rgb * (pow(s, 4.0) * 0.6 * low + pow(s, 96.0) * 0.8);\n"
     "    o_Color = vec4(sky * _LightForce, _Alpha);\n"
     "}\n";
 
@@ -184,13 +198,14 @@ constexpr std::string_view kOverlayFragment = QV_FRAGMENT_PRELUDE
 #undef QV_VERTEX_PRELUDE
 #undef QV_FRAGMENT_PRELUDE
 
-const std::array<ShaderInfo, 8> kShaders = {{
+const std::array<ShaderInfo, 9> kShaders = {{
     {"Unlit/Color", kMeshVertex, kUnlitColorFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Texture", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, false},
     {"Unlit/Additive", kMeshVertex, kUnlitTextureFragment, ShaderKind::Mesh, BlendMode::Additive, 3000, false,
      false},
     {"Lit/Diffuse", kMeshVertex, kLitFragment, ShaderKind::Mesh, BlendMode::Opaque, 2000, true, true},
     {"Sprite/Glow", kGlowVertex, kGlowFragment, ShaderKind::Billboard, BlendMode::Additive, 3000, false, false},
+    {"Line/Soft", kLineVertex, kSoftLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Sky/Gradient", kGradientVertex, kGradientFragment, ShaderKind::Mesh, BlendMode::Additive, 1000, false, false},
     {"Line", kLineVertex, kLineFragment, ShaderKind::Line, BlendMode::Alpha, 3000, false, false},
     {"Overlay", kOverlayVertex, kOverlayFragment, ShaderKind::Overlay, BlendMode::Alpha, 4000, false, false},

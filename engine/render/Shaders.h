@@ -13,6 +13,7 @@
 //   "Sky/Gradient"   a sphere around the camera seen from inside: _Color overhead, _Horizon at the
 //                    horizon, _Glow around _SunDir; additive, drawn first (queue 1000)
 //   "Line"           camera-facing ribbons of line strips (width in world units)
+//   "Line/Soft"      like Line with a gaussian profile across the ribbon (a thin core, a soft edge)
 //   "Overlay"        screen-space images and text of the 2D overlay (pixel positions)
 //
 // Every shader reads the vertex and instance attributes of RenderDevice.h and the uniforms

@@ -131,6 +131,24 @@ protected:
         cmd({{"cmd", "frames"}, {"n", 30}});
         shoot("4", "Stars/level5/*");
         s_status3 = RunApp("daylight", script);
+
+        // The horizontal grid at about 30 and 90 degrees of view (the wheel over the sky).
+        script.clear();
+        cmd({{"cmd", "clock"}, {"utc", "2025-03-01T14:00:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 60}});
+        for (const char* path : {"UIRoot/DlgLayer/LayerButton", "UIRoot/DlgLayer/Rect/Line"}) {
+            cmd({{"cmd", "tap"}, {"path", path}});
+            cmd({{"cmd", "frames"}, {"n", 2}});
+        }
+        cmd({{"cmd", "tap"}, {"x", 540}, {"y", 1000}});
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        cmd({{"cmd", "scroll"}, {"x", 540}, {"y", 960}, {"dy", 12}});
+        cmd({{"cmd", "frames"}, {"n", 90}});
+        shoot("5", "none");
+        cmd({{"cmd", "scroll"}, {"x", 540}, {"y", 960}, {"dy", -36}});
+        cmd({{"cmd", "frames"}, {"n", 90}});
+        shoot("6", "none");
+        s_status4 = RunApp("grid", script);
     }
 
     static int RunApp(const std::string& name, const std::string& script) {
@@ -144,7 +162,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kApp)) << kApp << " is not built";
-        for (int status : {s_status, s_status2, s_status3}) {
+        for (int status : {s_status, s_status2, s_status3, s_status4}) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an app run failed:\n" << Output();
         }
     }
@@ -189,6 +207,7 @@ protected:
     static inline int s_status = -1;
     static inline int s_status2 = -1;
     static inline int s_status3 = -1;
+    static inline int s_status4 = -1;
 };
 
 TEST_F(SkyRender, TheMoonAndJupiterStandAtThePixelsTheCameraPredicts) {
@@ -316,6 +335,51 @@ TEST_F(SkyRender, ADaylightSkyIsBrightAndHidesMagnitudeFourStars) {
     ASSERT_GT(dayOnScreen, 3) << "too few magnitude-4 stars on screen to judge";
     EXPECT_EQ(dayStars, 0) << "of " << dayOnScreen << " on screen";
     EXPECT_GT(nightStars, nightOnScreen / 2) << "the night shows them: " << nightStars << " of " << nightOnScreen;
+}
+
+// The grid's visible core: in columns across the middle of the screen, every local peak of the
+// grid's green (green above both red and blue, which neither a star, a label nor a figure has) is
+// measured across, the shorter
+// of its vertical and horizontal runs of pixels above half the peak; the widest of them.
+int WidestGridCore(const engine::ImageData& img, int& lines) {
+    auto green = [&](int x, int y) {
+        const std::uint8_t* p = img.PixelAt(std::clamp(x, 0, img.width - 1), std::clamp(y, 0, img.height - 1));
+        return int(p[1]) - std::max(int(p[0]), int(p[2]));
+    };
+    auto run = [&](int x, int y, int dx, int dy, int half) {
+        int n = 1;
+        for (int k = 1; k < 40 && green(x + k * dx, y + k * dy) >= half; ++k) ++n;
+        for (int k = 1; k < 40 && green(x - k * dx, y - k * dy) >= half; ++k) ++n;
+        return n;
+    };
+    int widest = 0;
+    lines = 0;
+    for (int x : {400, 540, 680}) {
+        for (int y = 400; y < 1500; ++y) {
+            const int v = green(x, y);
+            if (v < 12 || v < green(x, y - 1) || v <= green(x, y + 1)) continue;
+            const int half = (v + 1) / 2;
+            widest = std::max(widest, std::min(run(x, y, 0, 1, half), run(x, y, 1, 0, half)));
+            ++lines;
+        }
+    }
+    return widest;
+}
+
+// The grid lines keep their width rule (a ribbon some 11-14 px wide) but read as thin lines: the
+// pixels above half the peak are at most 3 across, at 30 and at 90 degrees of view.
+TEST_F(SkyRender, AGridLinesVisibleCoreIsAtMostThreePixelsWide) {
+    for (int i : {5, 6}) {
+        const Shot shot = Load(i);
+        const float fov = shot.dump["camera"]["fov"].get<float>();
+        SCOPED_TRACE(::testing::Message() << "field of view " << fov);
+        int lines = 0;
+        const int widest = WidestGridCore(shot.image, lines);
+        EXPECT_GE(lines, 2) << "too few grid lines crossed to judge";
+        EXPECT_LE(widest, 3);
+    }
+    EXPECT_NEAR(Load(5).dump["camera"]["fov"].get<float>(), 30.0f, 6.0f);
+    EXPECT_NEAR(Load(6).dump["camera"]["fov"].get<float>(), 90.0f, 12.0f);
 }
 
 }  // namespace

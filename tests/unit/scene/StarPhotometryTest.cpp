@@ -20,7 +20,10 @@ TEST(StarPhotometryTest, BrightStarsAreFarBiggerAndBrighterThanFaintOnes) {
         EXPECT_GT(sirius.brightness, 1.0f) << fov;
         const auto atLimit = Look(StarPhotometry::LimitingMagnitude(fov), fov);
         EXPECT_NEAR(atLimit.brightness, 0.2f, 1e-4f) << fov;
-        EXPECT_NEAR(atLimit.diameterPx, 3.5f, 1e-4f) << fov;
+        // Sizes follow the magnitude alone, not the zoom.
+        EXPECT_FLOAT_EQ(mag4.diameterPx, Look(4.0f, 50.0f).diameterPx) << fov;
+        EXPECT_GE(atLimit.diameterPx, 2.5f) << fov;
+        EXPECT_LE(atLimit.diameterPx, 4.5f) << fov;
         // No star fills the screen.
         EXPECT_LE(Look(-4.5f, fov).diameterPx, 40.0f) << fov;
     }

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The sky's screenshots in docs/ (1080 x 1920, Beijing's default place): each from a fresh start,
+# the view turned by right-button drags (a pixel is a quarter of a degree at 50 degrees; left to
+# right turns west, downwards looks up) and zoomed with the wheel. Usage: scripts/take-sky-shots.sh BUILD_DIR
+set -euo pipefail
+app="${1:?usage: $0 BUILD_DIR}/apps/quorvia/quorvia"
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+
+# shot NAME UTC DX DY ZOOM [extra commands...]: turn by (DX, DY) pixels, zoom by ZOOM wheel notches.
+shot() {
+    local name=$1 utc=$2 dx=$3 dy=$4 zoom=$5
+    shift 5
+    {
+        echo "{\"cmd\":\"clock\",\"utc\":\"$utc\"}"
+        echo '{"cmd":"frames","n":60}'
+        for extra in "$@"; do echo "$extra"; done
+        if [ "$dx" != 0 ] || [ "$dy" != 0 ]; then
+            echo '{"cmd":"dt","s":0.1}'
+            # Slow enough for the view to reach the aim while the drag lasts (a drag without movement
+            # to let it settle would be a click and pick what lies under the pointer).
+            echo "{\"cmd\":\"drag\",\"from\":[540,900],\"to\":[$((540 + dx)),$((900 + dy))],\"frames\":90,\"button\":\"right\"}"
+            echo '{"cmd":"dt","s":0.016666666666666666}'
+        fi
+        [ "$zoom" != 0 ] && echo "{\"cmd\":\"scroll\",\"x\":540,\"y\":960,\"dy\":$zoom}"
+        echo '{"cmd":"frames","n":120}'
+        echo "{\"cmd\":\"screenshot\",\"path\":\"docs/$name.png\"}"
+    } > "$dir/$name.jsonl"
+    TZ=CST-8 "$app" --headless --offscreen --script "$dir/$name.jsonl" > "$dir/$name.log" 2>&1 || { cat "$dir/$name.log"; exit 1; }
+}
+layer() {  # the layer panel's toggle $1, the panel closed again by a tap on the sky
+    echo '{"cmd":"tap","path":"UIRoot/DlgLayer/LayerButton"}'; echo '{"cmd":"frames","n":2}'
+    for t in "$@"; do echo "{\"cmd\":\"tap\",\"path\":\"UIRoot/DlgLayer/Rect/$t\"}"; echo '{"cmd":"frames","n":2}'; done
+    echo '{"cmd":"tap","x":540,"y":1000}'; echo '{"cmd":"frames","n":2}'
+}
+mapfile -t atmosphere < <(layer Atmosphere)
+mapfile -t landscape < <(layer Landscape)
+mapfile -t equatorial < <(layer Line Line)
+
+winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
+shot looks-opening "$winter" 0 0 0
+shot looks-orion-50 "$winter" -592 160 0
+shot looks-orion-20 "$winter" -592 160 18
+shot looks-pleiades-5 "$winter" 600 288 27
+shot looks-m31-10 "$winter" 278 195 24
+shot looks-grid-equatorial "$winter" -592 160 0 "${equatorial[@]}"
+shot looks-landscape "$winter" 0 40 0 "${landscape[@]}"
+shot looks-scorpius-sagittarius 2025-07-10T13:00:00Z -560 56 0
+shot looks-daylight-noon 2025-01-15T04:00:00Z 720 60 0 "${atmosphere[@]}"
+shot looks-twilight 2025-01-15T09:52:00Z 460 40 0 "${atmosphere[@]}"
