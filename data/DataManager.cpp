@@ -38,6 +38,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 void DataManager::Init(engine::CompletionSignal sources) {
     engine::Engine* running = engine::Engine::Current();
     m_loadFailure.clear();
+    m_failedOnData = false;
     if (running == nullptr) {
         m_loadFailure = "DataManager.Init needs a running engine; the catalogue is not loaded";
         engine::Log::Error(kLog, m_loadFailure);
@@ -62,6 +63,8 @@ engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal 
         if (!request->Succeeded()) {
             throw std::runtime_error("fetching " + url + " failed: " + request->Error());
         }
+        // From here on the catalogue has arrived: whatever fails is the data's fault.
+        m_failedOnData = true;
         if (request->Bytes().empty()) throw std::runtime_error("fetching " + url + " gave no body");
         const std::vector<std::uint8_t>& bytes = request->Bytes();
         engine::Log::Info(kLog, "csv bytes length:" + std::to_string(bytes.size()));
@@ -73,6 +76,7 @@ engine::Task<void> DataManager::Load(std::string path, engine::CompletionSignal 
         engine::Log::Error(kLog, m_loadFailure);
         co_return;
     }
+    m_failedOnData = false;
     sources.Set();
 }
 

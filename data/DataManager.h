@@ -45,6 +45,10 @@ public:
     // given its signal. The start-up shows it: the signal alone cannot tell "still loading" from
     // "will never load".
     const std::string& LoadFailure() const { return m_loadFailure; }
+    // Whether that failure came after the catalogue's bytes arrived (damaged data) rather than from
+    // the fetch itself (no such file, a refused or failed request). Asked of the load, not of the
+    // file system, since a browser fetches the catalogue from its site and has no local file.
+    bool LoadFailureIsDamage() const { return m_failedOnData; }
 
     // Parses a whole container and dispatches its tables in file order. Returns false, dispatching
     // nothing, when the header text is not "csv ver" or the version is not 1; true once every table is
@@ -70,6 +74,7 @@ private:
     engine::Task<void> Load(std::string path, engine::CompletionSignal sources);
 
     std::string m_loadFailure;
+    bool m_failedOnData = false;
 };
 
 // A container that cannot be dispatched: a table key that names no table manager.

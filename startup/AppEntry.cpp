@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "core/AppSession.h"
@@ -95,8 +94,6 @@ engine::Task<void> AppEntry::CreationSequence() {
 }
 
 engine::Task<void> AppEntry::LoadCatalogue() {
-    engine::Engine* engine = engine::Engine::Current();
-    const bool fileThere = std::filesystem::exists(engine->GetAssets().StreamingAssetsPath() / "csv.byte");
     DataManager& data = DataManager::singleton();
     data.Init(loadCsvSources);
     // A failed load never gives the signal: watch the loader's failure too, so that the loading
@@ -107,7 +104,8 @@ engine::Task<void> AppEntry::LoadCatalogue() {
     const std::string failure = data.LoadFailure();
     m_state = "failed";
     engine::Log::Error("startup", "the catalogue could not be loaded; the start-up waits: " + failure);
-    DlgLoading::singleton().ShowFailure(fileThere ? DlgLoading::kReasonDamaged : DlgLoading::kReasonMissing);
+    DlgLoading::singleton().ShowFailure(data.LoadFailureIsDamage() ? DlgLoading::kReasonDamaged
+                                                                   : DlgLoading::kReasonMissing);
 }
 
 void AppEntry::Start() { engine::FireAndForget(StartSequence(), "AppEntry start"); }

@@ -16,11 +16,16 @@ const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '
                 '.data': 'application/octet-stream', '.json': 'application/json' };
 
 // Serves `dir` on 127.0.0.1 at a free port. `hide` names files answered with 404 (a missing asset).
-export async function serveSite(dir = siteDir, { hide = [] } = {}) {
+export async function serveSite(dir = siteDir, { hide = [], replace = {} } = {}) {
   const server = createServer(async (req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '') || 'index.html';
     const file = path.join(dir, name);
     if (!file.startsWith(dir) || hide.includes(name)) { res.writeHead(404).end(); return; }
+    if (name in replace) {
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Cache-Control': 'no-store' });
+      res.end(replace[name]);
+      return;
+    }
     try {
       const body = await readFile(file);
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',

@@ -59,15 +59,27 @@ test('the orientation override reaches the sensors and drives the compass mode',
       const q = (await page.evaluate(() => Module.quorviaTest.dump())).sensors.attitude;
       assert.ok(q.every((v, i) => Math.abs(v - expected[i]) < 1e-3), `${JSON.stringify(angles)}: ${q} != ${expected}`);
     }
-    // Held upright (beta 90), a tap on the compass rose starts the mode.
-    await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
-    let compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
-    if (!compass.CompassState) {
+    // Held upright (beta 90), a tap on the compass rose starts the mode. A phone's sensor reports many
+    // times a second and the mode needs a reading within the last second, but the override fires one
+    // event per change: keep it reporting, as a phone does, however slowly a loaded machine taps.
+    let wobble = 0;
+    const reporting = setInterval(() => {
+      wobble = 1 - wobble;
+      cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 90 + wobble * 1e-4, gamma: 0 })
+        .catch(() => {});
+    }, 100);
+    try {
       await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
-      compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+      let compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+      if (!compass.CompassState) {
+        await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+        compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+      }
+      assert.equal(compass.sourceLive, true, JSON.stringify(compass));
+      assert.equal(compass.CompassState, true, JSON.stringify(compass));
+    } finally {
+      clearInterval(reporting);
     }
-    assert.equal(compass.sourceLive, true, JSON.stringify(compass));
-    assert.equal(compass.CompassState, true, JSON.stringify(compass));
   } finally {
     await context.close();
   }

@@ -1,6 +1,6 @@
 // The page's services: the location from the browser's geolocation moves the observer and is kept
 // in localStorage, so that a later visit whose location is refused keeps that place; a damaged
-// stored value is ignored with a log line; a missing catalogue shows why on the loading panel; the
+// stored value is ignored with a log line; a missing or damaged catalogue shows why on the loading panel; the
 // host calls reach the page's quorviaHost object, or fail with a log line when it has none.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -49,18 +49,26 @@ test('a damaged stored value is ignored with a log line and the default place is
   }
 });
 
-test('a missing catalogue shows the failure on the loading panel', async () => {
-  const broken = await serveSite(undefined, { hide: ['assets/StreamingAssets/csv.byte'] });
-  const context = await phoneContext(env.browser);
-  try {
-    const failed = (d) => d.app?.startup === 'failed';
-    const { page } = await openApp(context, broken.url + testClock, { ready: failed });
-    const loading = (await page.evaluate(() => Module.quorviaTest.dump())).app.loading;
-    assert.equal(loading.visible, true);
-    assert.ok(loading.message.includes('文件缺失'), JSON.stringify(loading));
-  } finally {
-    await context.close();
-    await broken.close();
+test('a missing or damaged catalogue shows why on the loading panel', async () => {
+  // The damaged one arrives whole but is no container: it read as "missing" while the start-up
+  // looked for a local file, which a browser never has.
+  const cases = [
+    { what: 'missing', site: { hide: ['assets/StreamingAssets/csv.byte'] }, reason: '文件缺失' },
+    { what: 'damaged', site: { replace: { 'assets/StreamingAssets/csv.byte': Buffer.from('csv ver\x02 not a catalogue') } }, reason: '数据损坏' },
+  ];
+  for (const c of cases) {
+    const broken = await serveSite(undefined, c.site);
+    const context = await phoneContext(env.browser);
+    try {
+      const failed = (d) => d.app?.startup === 'failed';
+      const { page } = await openApp(context, broken.url + testClock, { ready: failed });
+      const loading = (await page.evaluate(() => Module.quorviaTest.dump())).app.loading;
+      assert.equal(loading.visible, true, c.what);
+      assert.ok(loading.message.includes(c.reason), `${c.what}: ${JSON.stringify(loading)}`);
+    } finally {
+      await context.close();
+      await broken.close();
+    }
   }
 });
 

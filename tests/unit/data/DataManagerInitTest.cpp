@@ -136,12 +136,13 @@ TEST_F(DataManagerInit, FailuresAreLoggedAndGiveNoSignal) {
         bool fail;
         Bytes body;
         const char* logged;
+        bool damage;  // the bytes arrived: the loading panel says the data is damaged, not missing
     };
     const Case cases[] = {
-        {"the fetch fails", true, {}, "not found"},
-        {"the response has no body", false, {}, "gave no body"},
-        {"the data ends early", false, Bytes{0x07, 'c', 's', 'v'}, "data ends"},
-        {"an unknown table", false, StarLevelContainer("Comet.csv"), "names no table manager"},
+        {"the fetch fails", true, {}, "not found", false},
+        {"the response has no body", false, {}, "gave no body", true},
+        {"the data ends early", false, Bytes{0x07, 'c', 's', 'v'}, "data ends", true},
+        {"an unknown table", false, StarLevelContainer("Comet.csv"), "names no table manager", true},
     };
     for (const Case& c : cases) {
         engine::Log::ClearBuffer();
@@ -159,6 +160,9 @@ TEST_F(DataManagerInit, FailuresAreLoggedAndGiveNoSignal) {
         EXPECT_FALSE(engine::Log::Contains("init csv finish")) << c.what;
         // The reason stays readable for the start-up, which shows it on the loading panel.
         EXPECT_NE(DataManager::singleton().LoadFailure().find(c.logged), std::string::npos) << c.what;
+        // Told by the load itself: a browser has no local file to look for (a damaged catalogue
+        // fetched from the site read as "missing" when the start-up looked at the file system).
+        EXPECT_EQ(DataManager::singleton().LoadFailureIsDamage(), c.damage) << c.what;
     }
     // A later load that succeeds clears the reason.
     platform.web.fail = false;
