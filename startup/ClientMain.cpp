@@ -79,7 +79,7 @@ void ClientMain::Update() {
     ++m_updateCount;
     InputManager::singleton().Update();
     MainCameraManager::singleton().Update();
-    // Pointing joins here with the issue that builds it; the compass follows pointing, then picking.
+    // The view-change pass runs in its own loop; the compass follows the view, then picking.
     CompassManager::singleton().Update();
     ClickStar::singleton().Update();
     UIManager::singleton().Update();

@@ -5,7 +5,6 @@
 //
 //   quorvia-sky --lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00Z [--star Sirius:6.7525:-16.716] [--model simple]
 //               [--json]
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
+#include "engine/io/DecimalText.h"
 #include "engine/log/Log.h"
 #include "engine/time/DateTime.h"
 
@@ -57,33 +57,6 @@ struct Options {
     bool json = false;
     SkyModelKind model = SkyModelKind::Accurate;
 };
-
-// Whether `text` is a decimal number: sign, digits with at most one point, an optional exponent
-// ("-33.87", "1e2"). strtod alone also reads "0x10", "inf" and "nan".
-bool IsDecimal(const std::string& text) {
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    std::size_t digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (text[i] >= '0' && text[i] <= '9') {
-            ++digits;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-        const std::size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-        if (i == start) return false;
-    }
-    return i == text.size();
-}
 
 // Whether `text` is well-formed UTF-8 (shortest forms, no surrogates, at most U+10FFFF).
 bool IsUtf8(const std::string& text) {
@@ -126,16 +99,6 @@ bool IsUniversal(const std::string& text) {
     return !text.empty() && text.back() == 'Z';
 }
 
-// A whole-string decimal number, or nothing.
-std::optional<double> ParseNumber(const std::string& text) {
-    if (!IsDecimal(text)) return std::nullopt;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 // Parses the command line; on a mistake writes what is wrong and returns nothing.
 std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     Options o;
@@ -154,7 +117,7 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
         } else if (arg == "--lat" || arg == "--lon") {
             const auto text = value(arg.c_str());
             if (!text) return std::nullopt;
-            const auto v = ParseNumber(*text);
+            const auto v = engine::ParseDecimal(*text);
             const bool isLat = arg == "--lat";
             if (!v || (isLat && (*v < -90 || *v > 90)) || (!isLat && (*v < -180 || *v > 360))) {
                 error = arg + " wants decimal degrees in " + (isLat ? "-90..90" : "-180..360") + ", not '" + *text + "'";
@@ -192,8 +155,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
             const auto c1 = c2 == std::string::npos || c2 == 0 ? std::string::npos : text->rfind(':', c2 - 1);
             std::optional<double> ra, dec;
             if (c1 != std::string::npos && c1 > 0) {
-                ra = ParseNumber(text->substr(c1 + 1, c2 - c1 - 1));
-                dec = ParseNumber(text->substr(c2 + 1));
+                ra = engine::ParseDecimal(text->substr(c1 + 1, c2 - c1 - 1));
+                dec = engine::ParseDecimal(text->substr(c2 + 1));
             }
             if (!ra || !dec || *ra < 0 || *ra >= 24 || *dec < -90 || *dec > 90) {
                 error = "--star wants NAME:RA_HOURS:DEC_DEG with RA in 0..24 and Dec in -90..90, not '" + *text + "'";

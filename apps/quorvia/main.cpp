@@ -18,6 +18,7 @@
 #include "core/AppOptions.h"
 #include "engine/app/Engine.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/io/DecimalText.h"
 #include "platform/desktop/DesktopLocationService.h"
 #include "platform/desktop/JsonFilePreferences.h"
 #include "platform/headless/AutomationScript.h"
@@ -66,12 +67,11 @@ void PrintUsage(std::ostream& out) {
            "                   longitude -180..180 or 0..360, east positive), kept for later starts\n";
 }
 
-// A number that is the whole of `text`.
+// A decimal number of degrees that is the whole of `text` ("0x10", "inf" and " 5" are refused).
 bool ParseDegrees(const std::string& text, double& out) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size() && std::isfinite(out);
+    const std::optional<double> v = engine::ParseDecimal(text);
+    if (v) out = *v;
+    return v.has_value();
 }
 
 // --lat and --lon, both or neither, into o.place; false after a message.

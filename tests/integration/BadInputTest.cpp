@@ -121,6 +121,9 @@ TEST_F(BadInputTest, EachBadInputGetsItsExitCodeAndMessageAndTheStoredPreference
          "--lat wants decimal degrees"},
         {"sky time without zone", kPrefs, "", "--lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00", sky, 2,
          "--utc wants a universal time with its zone"},
+        // The app's own --lat took "0x10" as 16 degrees.
+        {"app hex latitude", kPrefs, "{\"cmd\":\"frames\",\"n\":1}", "--lat 0x10 --lon 116.38 " + headless, app, 2,
+         "both must be numbers of degrees"},
         {"sky unknown model", kPrefs, "", "--lat 39.9 --lon 116.38 --utc 2025-03-01T12:00:00Z --model fancy", sky, 2,
          "--model wants accurate or simple, not 'fancy'"},
         // An unknown sky model in the preferences is reported, and the app runs the accurate one.
