@@ -19,7 +19,8 @@ shot() {
             echo '{"cmd":"dt","s":0.1}'
             # Slow enough for the view to reach the aim while the drag lasts (a drag without movement
             # to let it settle would be a click and pick what lies under the pointer).
-            echo "{\"cmd\":\"drag\",\"from\":[540,900],\"to\":[$((540 + dx)),$((900 + dy))],\"frames\":90,\"button\":\"right\"}"
+            # Centred on the screen, so that neither end leaves it.
+            echo "{\"cmd\":\"drag\",\"from\":[$((540 - dx / 2)),$((900 - dy / 2))],\"to\":[$((540 + dx / 2)),$((900 + dy / 2))],\"frames\":90,\"button\":\"right\"}"
             echo '{"cmd":"dt","s":0.016666666666666666}'
         fi
         [ "$zoom" != 0 ] && echo "{\"cmd\":\"scroll\",\"x\":540,\"y\":960,\"dy\":$zoom}"
@@ -40,7 +41,7 @@ mapfile -t equatorial < <(layer Line Line)
 winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
 shot looks-opening "$winter" 0 0 0
 shot looks-orion-50 "$winter" -592 160 0
-shot looks-orion-20 "$winter" -592 160 18
+shot looks-orion-20 "$winter" -590 172 18
 shot looks-pleiades-5 "$winter" 600 288 27
 shot looks-m31-10 "$winter" 278 195 24
 shot looks-grid-equatorial "$winter" -592 160 0 "${equatorial[@]}"

@@ -26,8 +26,9 @@ public:
     static constexpr const char* kName = "DlgStarTips";
     DlgStarTips& GetSingle() override { return singleton(); }
 
-    // The growth colour of a constellation name: the figure's muted blue.
-    static constexpr const char* kGrowthColor = "#637581ff";
+    // The colour of a constellation name: the figure's muted blue, lifted so that it reads on the
+    // night sky (contrast about 5.8:1, white star names about 20:1).
+    static constexpr const char* kGrowthColor = "#7a8c99ff";
     // Label heights and font sizes.
     static constexpr float kLabelHeight = 90.0f;
     static constexpr float kBodyFontSize = 35.0f;
