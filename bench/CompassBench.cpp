@@ -2,7 +2,7 @@
 // path, Android attitude): a phone held still gives a fixed attitude plus sensor noise of 0.5° RMS
 // in every reading, and the camera's jitter at rest must stay at or below 0.1° RMS at the 50° view;
 // a steady turn of 90° a second must be followed with a lag of at most 0.3 s. Both figures are the
-// Part's own smoothing (slerp by max(angle × dt / 3, 2 × dt) per frame) at 60 frames a second.
+// compass's own smoothing (slerp by max(angle × dt / 3, 2 × dt) per frame) at 60 frames a second.
 //
 // The app's managers are process-wide singletons: the app starts once per program run.
 #include <benchmark/benchmark.h>

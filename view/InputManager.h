@@ -41,7 +41,7 @@ public:
     // The desktop wheel's bounds, degrees.
     static constexpr float kWheelViewMin = 1.0f;
     static constexpr float kWheelViewMax = 120.0f;
-    // The wheel's zoom per notch is the Part's per-frame step taken at the app's 30 frames a second
+    // The wheel's zoom per notch is the view's per-frame step taken at the app's 30 frames a second
     // (1.67 degrees a notch), whatever the frame rate; the smoothing towards it runs per second.
     static constexpr float kWheelSecondsPerNotch = 1.0f / 30.0f;
 

@@ -1,6 +1,6 @@
 // The search panel through the driver: what people type finds the object, the rows carry their
 // visibility texts, choosing a row turns the view to the object and selects it, Return and Escape,
-// the Part's words and limits, literal "(", the Moon's row and its times on the device clock.
+// the group words and the row limits, literal "(", the Moon's row and its times on the device clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
