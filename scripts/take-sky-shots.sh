@@ -42,7 +42,7 @@ winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
 shot looks-opening "$winter" 0 0 0
 shot looks-orion-50 "$winter" -592 160 0
 shot looks-orion-20 "$winter" -590 172 18
-shot looks-pleiades-5 "$winter" 600 288 27
+shot looks-pleiades-5 "$winter" 614 295 27
 shot looks-m31-10 "$winter" 278 195 24
 shot looks-grid-equatorial "$winter" -592 160 0 "${equatorial[@]}"
 shot looks-landscape "$winter" 0 40 0 "${landscape[@]}"
