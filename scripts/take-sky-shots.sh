@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The sky's screenshots in docs/ (1080 x 1920, Beijing's default place): each from a fresh start,
-# the view turned by right-button drags (a pixel is a quarter of a degree at 50 degrees; left to
-# right turns west, downwards looks up) and zoomed with the wheel.
+# aimed by the app's look action, or turned by right-button drags (a pixel is a quarter of a degree
+# at 50 degrees; left to right turns west, downwards looks up) and zoomed with the wheel.
 # Usage: scripts/take-sky-shots.sh BUILD_DIR [NAME...] (only the shots named, all without names)
 set -euo pipefail
 app="${1:?usage: $0 BUILD_DIR [NAME...]}/apps/quorvia/quorvia"
@@ -62,7 +62,7 @@ winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
 shot looks-opening "$winter" 0 0 0
 aimed looks-orion-50 "$winter" '{"ra":5.6,"dec":1.5,"fov":50}'
 aimed looks-orion-20 "$winter" '{"ra":5.6,"dec":-2.0,"fov":20}'
-shot looks-pleiades-5 "$winter" 600 288 27
+shot looks-pleiades-5 "$winter" 614 295 27
 shot looks-m31-10 "$winter" 278 195 24
 aimed looks-grid-equatorial "$winter" '{"ra":5.6,"dec":1.5,"fov":50}' "${equatorial[@]}"
 aimed looks-landscape "$winter" '{"alt":10,"az":0}' "${landscape[@]}"
