@@ -1,5 +1,6 @@
 #include "scene/ConstellationLine.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -85,6 +86,10 @@ void ConstellationLine::InstantiateLine(float ra, float dec, float ra2, float de
     node->SetPositionAndRotation(engine::Vec3::Zero(), engine::Quat::Identity());
     cell.line = node->GetComponent<engine::LineStrip>();
     if (!cell.line) cell.line = node->AddComponent<engine::LineStrip>();
+    if (!m_lineColorKnown) {
+        m_lineColor = cell.line->StartColor();
+        m_lineColorKnown = true;
+    }
     const engine::Vec3 points[2] = {cell.from, cell.from};
     cell.line->SetPoints(points);
     if (!name.empty()) node->SetName(name);
@@ -120,6 +125,19 @@ void ConstellationLine::SetLineWidthForView(float fovDeg, float screenHeightPx) 
     for (ConstellationObject* co : Stars) {
         for (ConstellationLineCell& cell : co->line) {
             if (cell.line && cell.node) cell.line->SetWidth(width, width);
+        }
+    }
+}
+
+void ConstellationLine::SetDaylight(float fade) {
+    fade = std::clamp(fade, 0.0f, 1.0f);
+    if (fade == m_daylight) return;
+    m_daylight = fade;
+    engine::Color color = m_lineColor;
+    color.a *= fade;
+    for (ConstellationObject* co : Stars) {
+        for (ConstellationLineCell& cell : co->line) {
+            if (cell.line) cell.line->SetColor(color);
         }
     }
 }

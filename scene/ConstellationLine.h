@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vec3.h"
 #include "engine/scene/Handle.h"
 #include "engine/time/DateTime.h"
@@ -39,6 +40,11 @@ public:
     void SetLineWidthForView(float fovDeg, float screenHeightPx);
     static constexpr float kLinePixels = 1.6f;
 
+    // How much of the figures and their names a bright sky leaves (0 .. 1, SkyDaylight): the
+    // figures' lines take the template's opacity times it.
+    void SetDaylight(float fade);
+    float DaylightFade() const { return m_daylight; }
+
 private:
     friend class Singleton<ConstellationLine>;
     ConstellationLine() = default;
@@ -50,4 +56,7 @@ private:
     engine::DateTime m_buildTime;
     std::vector<std::unique_ptr<ConstellationObject>> m_storage;
     float m_widthFov = -1.0f, m_widthScreen = -1.0f;
+    float m_daylight = 1.0f;
+    engine::Color m_lineColor = engine::Color::White();  // the template's, taken from the first segment
+    bool m_lineColorKnown = false;
 };

@@ -12,8 +12,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "scene/ConstellationLine.h"
 #include "scene/NebulaManager.h"
 #include "scene/StarManager.h"
+#include "scene/StarPhotometry.h"
 
 namespace {
 
@@ -57,6 +59,7 @@ SkyLook SkyLookForSun(float sunAltDeg) {
     look.glow = Mix(lo->glow, hi->glow, t);
     look.starShift = lo->shift + (hi->shift - lo->shift) * t;
     look.deepSky = engine::Clamp(1.0f - look.starShift / 3.0f, 0.0f, 1.0f);
+    look.figures = StarPhotometry::SkyFade(kFigureMagnitude, 50.0f, look.starShift);
     return look;
 }
 
@@ -107,5 +110,10 @@ void SkyDaylight::Follow(const engine::Vec3& sunPosition, bool atmosphere) {
     if (deepSky != m_appliedDeepSky) {
         m_appliedDeepSky = deepSky;
         NebulaManager::singleton().SetDaylight(deepSky);
+    }
+    const float figures = std::round(m_look.figures * 50.0f) / 50.0f;
+    if (figures != m_appliedFigures) {
+        m_appliedFigures = figures;
+        ConstellationLine::singleton().SetDaylight(figures);
     }
 }

@@ -1,7 +1,8 @@
 // Daylight and twilight: the sky's colour and brightness from the Sun's altitude while the atmosphere
 // is on, drawn as a gradient on a sphere inside the stars (node "SkyGlow", in the horizon frame,
 // drawn first), and the star field's limiting magnitude raised by the sky's brightness so that the
-// stars fade as the sky brightens (StarManager::SetSkyShift) and the nebula pictures dim with them.
+// stars fade as the sky brightens (StarManager::SetSkyShift), the nebula pictures dim with them and
+// the constellation figures fade as a magnitude-2 star would (ConstellationLine::SetDaylight).
 // Nothing is computed per star: one look per frame, a few material values, and the star levels'
 // alphas only when the shift moves by a step.
 //
@@ -25,7 +26,10 @@ struct SkyLook {
     engine::Color glow;     // added around the Sun's direction
     float starShift = 0;    // magnitudes the limiting magnitude rises by
     float deepSky = 1;      // how much of the nebula pictures stays (1 at night, 0 by day)
+    float figures = 1;      // how much of the constellation figures and their names stays
 };
+// The figures fade as a star of this magnitude does (the brightest stars of most figures).
+inline constexpr float kFigureMagnitude = 2.0f;
 
 // The sky for the Sun at `sunAltDeg` degrees (interpolated in a table of the bands).
 SkyLook SkyLookForSun(float sunAltDeg);
@@ -51,4 +55,5 @@ private:
     float m_sunAlt = -90.0f;
     float m_appliedShift = -1.0f;
     float m_appliedDeepSky = -1.0f;
+    float m_appliedFigures = -1.0f;
 };

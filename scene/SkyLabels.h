@@ -37,6 +37,9 @@ public:
     virtual void HideStarTips(StarObject* star) = 0;
     virtual engine::Task<void> ShowPlanetTips(PlanetObject* body) = 0;
     virtual void HidePlanetTips(PlanetObject* body) = 0;
+    // How much of the permanent label of `object` shows (0 .. 1; 0 hides it): a body a bright sky
+    // hides takes its name with it.
+    virtual void SetLabelFade(engine::Node* object, float fade) = 0;
 
     // The installed overlay, or null.
     static SkyLabels* Installed() { return s_installed; }

@@ -20,6 +20,7 @@
 #include "engine/scene/Handle.h"
 #include "engine/tasks/Cancellation.h"
 #include "engine/tasks/Task.h"
+#include "scene/BodyFade.h"
 #include "scene/IStarName.h"
 
 namespace Game {
@@ -73,6 +74,8 @@ public:
     bool isShowSign = false;       // the selection sign exists
     int signGeneration = 0;        // counts signs shown, so a sign replaced in one frame goes
     float clickRect = 0;           // added to the pick score: 0.001 for the Sun and the Moon
+    float magnitude = 0;           // the latest apparent magnitude (NaN for the Sun and the Moon)
+    BodyFade fade;                 // how much of it a bright sky leaves (planets only)
 
     // The selection sign on and off (labels overlay).
     void ShowSign();

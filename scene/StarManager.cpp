@@ -200,6 +200,8 @@ void StarManager::SetAlpha(float view) {
     ResizeStars(view);
 }
 
+float StarManager::SkyFade(float m) const { return StarPhotometry::SkyFade(m, m_lastView, m_skyShift); }
+
 void StarManager::SetSkyShift(float magnitudes) {
     if (magnitudes == m_skyShift) return;
     m_skyShift = magnitudes;

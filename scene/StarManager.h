@@ -50,6 +50,11 @@ public:
     // day): applied at once with the last field of view.
     void SetSkyShift(float magnitudes);
     float SkyShift() const { return m_skyShift; }
+    // The field of view the levels were last faded for, degrees.
+    float View() const { return m_lastView; }
+    // How much of an object of magnitude `m` the current sky and view leave visible
+    // (StarPhotometry::SkyFade): what the star names, planets and figures fade by.
+    float SkyFade(float m) const;
     // The sky root takes the sky clock's rotation (UtilsAstro::EarchQuaternion); in the accurate model
     // the stars are placed again first when the clock has moved their placement instant
     // (UtilsAstro::m_PlacementEpoch).

@@ -35,6 +35,12 @@ float ViewGain(float fovDeg, float skyShift) {
     return std::pow(10.0f, 0.16f * (LimitingMagnitude(fovDeg, skyShift) - kReferenceLimit));
 }
 
+float SkyFade(float m, float fovDeg, float skyShift) {
+    if (!std::isfinite(m)) return 1.0f;  // an object of unknown brightness is not hidden by the sky
+    const float counted = std::min(m, LimitingMagnitude(fovDeg));
+    return engine::Clamp(1.0f + (LimitingMagnitude(fovDeg, skyShift) - counted) / kSkyFadeMagnitudes, 0.0f, 1.0f);
+}
+
 float LevelReferenceMagnitude(int levelIndex) {
     return levelIndex <= 0 ? -1.5f : static_cast<float>(levelIndex) - 0.5f;
 }

@@ -34,6 +34,15 @@ float IntrinsicBrightness(float m);
 // The view's factor: Look(m, fov, shift).brightness = IntrinsicBrightness(m) * ViewGain(fov, shift).
 float ViewGain(float fovDeg, float skyShift = 0.0f);
 
+// How much of an object of magnitude `m` stays visible (0 .. 1) at field of view `fovDeg` under a sky
+// shifted by `skyShift`: all of it while it is at least as bright as the limit, fading to nothing
+// kSkyFadeMagnitudes below it. An object fainter than the night's limit counts as at that limit, so
+// at night (no shift) everything keeps what the night shows, and such objects are the first to go
+// as the sky brightens. The planets, their names, the star names and the constellation figures fade
+// by it, as the stars themselves fade by the limit.
+float SkyFade(float m, float fovDeg, float skyShift);
+inline constexpr float kSkyFadeMagnitudes = 1.5f;
+
 // The magnitude a level's quad is sized for (0-based index i): its brightest stars, i - 0.5, and
 // Sirius (-1.5) for the first level.
 float LevelReferenceMagnitude(int levelIndex);

@@ -3,6 +3,9 @@
 #include "scene/Backdrop.h"
 #include "scene/SkyDaylight.h"
 
+#include <cmath>
+
+#include "astro/PlanetMagnitude.h"
 #include "astro/SkyModel.h"
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
@@ -12,6 +15,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "scene/SkyLabels.h"
+#include "scene/StarManager.h"
 #include "astro/SkyPlacement.h"
 
 void SunSystemManager::Start() {
@@ -60,6 +64,8 @@ void SunSystemManager::InstantiatePlanet(PlanetName name) {
     body->clickRect = clickRect[index];
     body->data = data;
     body->isShowSign = false;
+    body->magnitude = std::nanf("");  // known from the first TimeUpdate, with the Sun's place
+    body->fade.Attach(node);
     planets.push_back(body.get());
     m_storage.push_back(std::move(body));
     if (SkyLabels* labels = SkyLabels::Installed()) labels->AddStar(node, names_ch[index]);
@@ -70,12 +76,15 @@ void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
     // offset for that instant (the same conversion the sky clock makes).
     const engine::DateTime t = Global::StarInfoMode ? UtilsAstro::_Time + UtilsAstro::_TimeOffset
                                                     : UtilsAstro::PanelTimeToUtc(dateTime);
+    PlanetPosData sun;
     for (PlanetObject* body : planets) {
         PlanetPosData data;
         const engine::Vec3 p = GetPlanetsGamePositionFromAltAz(ComputeAltAz(body->name, t, data));
         if (engine::Node* node = body->node.Get()) node->SetPosition(p);
         body->data = data;
+        if (body->name != PlanetName::SUN && body->name != PlanetName::MOON) FadeBySky(*body, sun);
         if (body->name == PlanetName::SUN) {
+            sun = data;
             SkyDaylight::singleton().Follow(p, Backdrop::singleton().bAtmosphere);
             if (engine::Node* light = DirectLight.Get()) {
                 light->SetPosition(p * 0.001f);
@@ -83,6 +92,15 @@ void SunSystemManager::TimeUpdate(const engine::DateTime& dateTime) {
             }
         }
     }
+}
+
+void SunSystemManager::FadeBySky(PlanetObject& body, const PlanetPosData& sun) {
+    body.magnitude = static_cast<float>(astro::PlanetMagnitude(body.name, body.data, sun));
+    // In steps, so that a planet's materials change only now and then in a twilight.
+    const float fade = std::round(StarManager::singleton().SkyFade(body.magnitude) * 20.0f) / 20.0f;
+    if (fade == body.fade.Fade()) return;
+    body.fade.Set(fade);
+    if (SkyLabels* labels = SkyLabels::Installed()) labels->SetLabelFade(body.node.Get(), fade);
 }
 
 engine::Vec3 SunSystemManager::GetPlanetsGamePositionFromAltAz(const engine::Vec3& _altAz) {

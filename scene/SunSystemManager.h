@@ -61,6 +61,9 @@ public:
 
 private:
     friend class Singleton<SunSystemManager>;
+    // The planet's magnitude from its place and the Sun's, and the fade the sky gives it (the Sun
+    // comes first in the list, so its place of this frame is known).
+    static void FadeBySky(PlanetObject& body, const PlanetPosData& sun);
     SunSystemManager() = default;
     std::vector<std::unique_ptr<PlanetObject>> m_storage;
 };

@@ -9,10 +9,10 @@ packages=(
   clang libc++-dev libc++abi-dev libclang-rt-14-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libcurl4-openssl-dev libssl-dev libstb-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libssl-dev libstb-dev nlohmann-json3-dev zlib1g-dev
   fonts-wqy-microhei
   xvfb xauth
-  emscripten chromium fonttools
+  emscripten chromium fonttools pngquant
 )
 
 missing=()

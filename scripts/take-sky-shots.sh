@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The sky's screenshots in docs/ (1080 x 1920, Beijing's default place): each from a fresh start,
-# the view turned by right-button drags (a pixel is a quarter of a degree at 50 degrees; left to
-# right turns west, downwards looks up) and zoomed with the wheel. Usage: scripts/take-sky-shots.sh BUILD_DIR
+# aimed by the app's look action, or turned by right-button drags (a pixel is a quarter of a degree
+# at 50 degrees; left to right turns west, downwards looks up) and zoomed with the wheel.
+# Usage: scripts/take-sky-shots.sh BUILD_DIR [NAME...] (only the shots named, all without names)
 set -euo pipefail
-app="${1:?usage: $0 BUILD_DIR}/apps/quorvia/quorvia"
+app="${1:?usage: $0 BUILD_DIR [NAME...]}/apps/quorvia/quorvia"
+shift
+wanted=" $* "
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
@@ -11,6 +14,7 @@ trap 'rm -rf "$dir"' EXIT
 shot() {
     local name=$1 utc=$2 dx=$3 dy=$4 zoom=$5
     shift 5
+    [ "$wanted" = "  " ] || [[ "$wanted" == *" $name "* ]] || return 0
     {
         echo "{\"cmd\":\"clock\",\"utc\":\"$utc\"}"
         echo '{"cmd":"frames","n":60}'
@@ -29,6 +33,22 @@ shot() {
     } > "$dir/$name.jsonl"
     TZ=CST-8 "$app" --headless --offscreen --script "$dir/$name.jsonl" > "$dir/$name.log" 2>&1 || { cat "$dir/$name.log"; exit 1; }
 }
+# aimed NAME UTC LOOK [extra commands...]: aimed by the app's look action (docs/automation.md), LOOK
+# its arguments ({"ra":H,"dec":D,"fov":F} or {"alt":A,"az":Z,...}), after the extra commands.
+aimed() {
+    local name=$1 utc=$2 look=$3
+    shift 3
+    [ "$wanted" = "  " ] || [[ "$wanted" == *" $name "* ]] || return 0
+    {
+        echo "{\"cmd\":\"clock\",\"utc\":\"$utc\"}"
+        echo '{"cmd":"frames","n":60}'
+        for extra in "$@"; do echo "$extra"; done
+        echo "{\"cmd\":\"act\",\"name\":\"look\",\"args\":$look}"
+        echo '{"cmd":"frames","n":120}'
+        echo "{\"cmd\":\"screenshot\",\"path\":\"docs/$name.png\"}"
+    } > "$dir/$name.jsonl"
+    TZ=CST-8 "$app" --headless --offscreen --script "$dir/$name.jsonl" > "$dir/$name.log" 2>&1 || { cat "$dir/$name.log"; exit 1; }
+}
 layer() {  # the layer panel's toggle $1, the panel closed again by a tap on the sky
     echo '{"cmd":"tap","path":"UIRoot/DlgLayer/LayerButton"}'; echo '{"cmd":"frames","n":2}'
     for t in "$@"; do echo "{\"cmd\":\"tap\",\"path\":\"UIRoot/DlgLayer/Rect/$t\"}"; echo '{"cmd":"frames","n":2}'; done
@@ -40,12 +60,14 @@ mapfile -t equatorial < <(layer Line Line)
 
 winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
 shot looks-opening "$winter" 0 0 0
-shot looks-orion-50 "$winter" -592 160 0
-shot looks-orion-20 "$winter" -590 172 18
-shot looks-pleiades-5 "$winter" 600 288 27
+aimed looks-orion-50 "$winter" '{"ra":5.6,"dec":1.5,"fov":50}'
+aimed looks-orion-20 "$winter" '{"ra":5.6,"dec":-2.0,"fov":20}'
+shot looks-pleiades-5 "$winter" 614 295 27
 shot looks-m31-10 "$winter" 278 195 24
-shot looks-grid-equatorial "$winter" -592 160 0 "${equatorial[@]}"
-shot looks-landscape "$winter" 0 40 0 "${landscape[@]}"
+aimed looks-grid-equatorial "$winter" '{"ra":5.6,"dec":1.5,"fov":50}' "${equatorial[@]}"
+aimed looks-landscape "$winter" '{"alt":10,"az":0}' "${landscape[@]}"
 shot looks-scorpius-sagittarius 2025-07-10T13:00:00Z -560 56 0
-shot looks-daylight-noon 2025-01-15T04:00:00Z 720 60 0 "${atmosphere[@]}"
-shot looks-twilight 2025-01-15T09:52:00Z 460 40 0 "${atmosphere[@]}"
+# Noon: the Sun in the south and Venus 52 degrees east of it.
+aimed looks-daylight-noon 2025-01-15T04:00:00Z '{"alt":26,"az":147,"fov":80}' "${atmosphere[@]}"
+# 40 minutes after sunset: the glow in the south-west, Venus and Saturn above it.
+aimed looks-twilight 2025-01-15T09:52:00Z '{"alt":18,"az":235,"fov":60}' "${atmosphere[@]}"

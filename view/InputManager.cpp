@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "view/LookAction.h"
 #include "view/MainCameraManager.h"
 
 namespace {
@@ -69,6 +70,7 @@ void InputManager::Start(engine::Scene* scene) {
         engine::Log::Error("view", "InputManager.Start: no main camera; the field of view cannot be set");
     }
     if (this == &singleton()) {
+        AddLookAction(*this);
         // The view state for the automation dump (scripts and integration tests read it).
         engine::AutomationDump::AddSection("view", [this] {
             const MainCameraManager& cams = Cameras();

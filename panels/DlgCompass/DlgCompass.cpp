@@ -5,6 +5,7 @@
 #include "core/AppSession.h"
 #include "core/DlgBG.h"
 #include "core/Global.h"
+#include "core/ScreenPanels.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Platform.h"
@@ -34,6 +35,8 @@ void SetShown(engine::Node* node, bool shown) {
 }  // namespace
 
 void DlgCompass::Init() {
+    ScreenPanels::Add(FindNode("Rotation"));
+    ScreenPanels::Add(FindNode("ImageBG"));
     m_Rotation = FindNode("Rotation");
     m_Rotation_Bg_Button = Find<engine::Button>("Rotation/Bg");
     m_Rotation_Bg_Image = Find<engine::Image>("Rotation/Bg");

@@ -2,6 +2,7 @@
 
 #include "core/DlgBG.h"
 #include "core/DlgMask.h"
+#include "core/ScreenPanels.h"
 #include "engine/log/Log.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
@@ -23,6 +24,8 @@ void SetShown(engine::Component* widget, bool shown) {
 }  // namespace
 
 void DlgLayer::Init() {
+    ScreenPanels::Add(FindNode("LayerButton"));
+    ScreenPanels::Add(FindNode("Rect"));
     m_LayerButton_Button = Find<engine::Button>("LayerButton");
     m_LayerButton_Image = Find<engine::Image>("LayerButton");
     m_Rect_Image = Find<engine::Image>("Rect");

@@ -1,9 +1,12 @@
 #include "panels/DlgMenu/DlgMenu.h"
 
+#include "core/ScreenPanels.h"
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Widgets.h"
 
 void DlgMenu::Init() {
+    ScreenPanels::Add(FindNode("MenuButton"));
     m_MenuButton_Button = Find<engine::Button>("MenuButton");
     m_MenuButton_Image = Find<engine::Image>("MenuButton");
 }

@@ -5,6 +5,7 @@
 #include "core/AppSession.h"
 #include "core/DlgBG.h"
 #include "core/Global.h"
+#include "core/ScreenPanels.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
@@ -68,6 +69,8 @@ float DlgRuler2::EyepieceView(int apparentDeg, int eyepieceMm, int telescopeMm) 
 }
 
 void DlgRuler2::Init() {
+    ScreenPanels::Add(FindNode("ButtonBG"));
+    ScreenPanels::Add(FindNode("Rect"));
     m_Button_Button = Find<engine::Button>("Button");
     m_Button_Image = Find<engine::Image>("Button");
     m_Rect_Image = Find<engine::Image>("Rect");

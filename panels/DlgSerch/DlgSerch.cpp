@@ -6,6 +6,7 @@
 
 #include "astro/UtilsAstro.h"
 #include "core/DlgBG.h"
+#include "core/ScreenPanels.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
@@ -66,6 +67,8 @@ std::mt19937& Random() {
 }  // namespace
 
 void DlgSerch::Init() {
+    ScreenPanels::Add(FindNode("SerchButton"));
+    ScreenPanels::Add(FindNode("SerchPanel"));
     m_SerchButton_Button = Find<engine::Button>("SerchButton");
     m_SerchButton_Image = Find<engine::Image>("SerchButton");
     m_SerchPanel_Root_InputField_InputField = Find<engine::InputField>("SerchPanel/Root/InputField");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppSession.h"
+#include "core/ScreenPanels.h"
 #include "core/Global.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
@@ -13,7 +14,9 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "scene/Backdrop.h"
+#include "scene/ConstellationLine.h"
 #include "scene/SkyObjects.h"
+#include "scene/StarManager.h"
 
 namespace {
 
@@ -57,8 +60,8 @@ void DlgStarTips::Init2() {
 
 void DlgStarTips::Update() {
     if (!IsVisible() || Binding.empty()) return;
-    for (auto& [object, label] : Binding) {
-        SetTipsPosition(object.Get(), label.Get(), BodyLabelHeight(object.Get(), label.Get()));
+    for (const BoundLabel& b : Binding) {
+        SetTipsPosition(b.object.Get(), b.label.Get(), BodyLabelHeight(b.object.Get(), b.label.Get()), b.fade);
     }
 }
 
@@ -105,7 +108,14 @@ void DlgStarTips::AddStar(engine::Node* object, const std::string& text) {
         t->SetText(text);
         t->SetFontSize(kBodyFontSize);
     }
-    Binding.emplace_back(object->Handle(), label->Handle());
+    Binding.push_back({object->Handle(), label->Handle()});
+}
+
+void DlgStarTips::SetLabelFade(engine::Node* object, float fade) {
+    if (!object) return;
+    for (BoundLabel& b : Binding) {
+        if (b.object == object->Handle()) b.fade = fade;
+    }
 }
 
 engine::Task<void> DlgStarTips::AddStarName(StarObject* star) {
@@ -125,7 +135,7 @@ engine::Task<void> DlgStarTips::AddStarName(StarObject* star) {
         }
         co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
         if (!AppRunning()) co_return;
-        SetTipsPosition(star->trans.Get(), handle.Get(), kLabelHeight);
+        SetTipsPosition(star->trans.Get(), handle.Get(), kLabelHeight, StarManager::singleton().SkyFade(star->magnitude));
     }
 }
 
@@ -146,11 +156,13 @@ engine::Task<void> DlgStarTips::AddConstellation(ConstellationObject* co) {
     co->ui = text;
     co->cancellationTokenSource.Cancel();
     co->cancellationTokenSource = engine::CancellationTokenSource();
+    // Placed (or hidden, by day) from the start, not only once the figure has grown.
+    SetTipsPosition(co->position.Get(), handle.Get(), kLabelHeight, ConstellationLine::singleton().DaylightFade());
     co_await SetConstellationLineEntry(co);
     while (co->isShowTips) {
         co_await engine::NextFrame(engine::FrameTiming::LateUpdate);
         if (!AppRunning()) co_return;
-        SetTipsPosition(co->position.Get(), handle.Get(), kLabelHeight);
+        SetTipsPosition(co->position.Get(), handle.Get(), kLabelHeight, ConstellationLine::singleton().DaylightFade());
     }
     if (co->ui == text) co->ui = nullptr;
     DestroyNow(handle.Get());
@@ -231,8 +243,12 @@ engine::Task<void> DlgStarTips::ShowPlanetTips(PlanetObject* body) {
 
 void DlgStarTips::HidePlanetTips(PlanetObject* body) { body->isShowSign = false; }
 
-void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight) {
+void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight, float fade) {
     if (!obj || !ui) return;
+    if (!(fade > 0.0f)) {
+        ui->SetActive(false);
+        return;
+    }
     engine::Engine* engine = engine::Engine::Current();
     engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
     if (!cam) {
@@ -268,5 +284,25 @@ void DlgStarTips::SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiH
     const engine::Vec3 u = r * engine::Vec3::Up();
     ui->SetLocalPosition({q.x + u.x * uiHeight, q.y + u.y * uiHeight, 0});
     ui->SetRotation(r);
+    if (engine::Text* text = TipsText(ui)) {
+        text->SetTint({1.0f, 1.0f, 1.0f, std::min(fade, 1.0f)});
+        if (FallsOnPanel(ui, roll)) {
+            ui->SetActive(false);
+            return;
+        }
+    }
     ui->SetActive(true);
+}
+
+bool DlgStarTips::FallsOnPanel(engine::Node* ui, float rollDeg) {
+    const std::span<const engine::Rect> panels = ScreenPanels::Rects();
+    engine::Node* tips = ui ? ui->FindChildByName("Tips") : nullptr;
+    engine::Text* text = tips ? tips->GetComponent<engine::Text>() : nullptr;
+    const engine::RectTransform* rt = tips ? engine::RectTransform::Find(tips) : nullptr;
+    if (panels.empty() || !text || !rt) return false;
+    // The text as drawn (its box is wider than most names), in pixels: interface units times the
+    // canvas's scale.
+    const float scale = ui->Parent() ? ui->Parent()->LossyScale().y : 1.0f;
+    const engine::Vec2 size = text->PreferredSize() * scale;
+    return ScreenPanels::Covers(panels, ScreenPanels::LabelBounds(rt->ScreenRect().Center(), size, rollDeg));
 }

@@ -5,14 +5,15 @@
 // Every widget is placed by SetTipsPosition: at the object's screen point, lifted by `uiHeight`
 // interface units towards the top of the sky as seen on screen (turned against the camera root's
 // roll), and hidden when the object is off screen or behind the viewer, or below the horizon while
-// the landscape is on (the ground hides it).
+// the landscape is on (the ground hides it). A name is also hidden where it would fall on a panel
+// (core/ScreenPanels.h: the clock pill, the layer button, ...), and it fades as a bright sky hides
+// its object (the star's or planet's magnitude, the figures' fade; StarPhotometry::SkyFade).
 //
 // The records' flags isShowTips and isShowSign are the only link between a record and its widget:
 // each temporary widget has its own frame loop, which removes the widget on the first frame it sees
 // its flag cleared. Main thread only.
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include "core/DlgBase.h"
@@ -36,8 +37,13 @@ public:
 
     engine::NodeHandle TipsTemplate;  // the label template node (a text child "Tips")
     engine::NodeHandle SignTemplate;  // the node "Sign"
-    // The permanent labels: (object node, label node), in order of addition.
-    std::vector<std::pair<engine::NodeHandle, engine::NodeHandle>> Binding;
+    // The permanent labels, in order of addition, with how much of each the sky leaves.
+    struct BoundLabel {
+        engine::NodeHandle object;
+        engine::NodeHandle label;
+        float fade = 1.0f;
+    };
+    std::vector<BoundLabel> Binding;
 
     void SetVisible(bool bIsVisible) override { DlgBase<DlgStarTips>::SetVisible(bIsVisible); }
     void Init() override;
@@ -58,12 +64,16 @@ public:
     void HideStarTips(StarObject* star) override;
     engine::Task<void> ShowPlanetTips(PlanetObject* body) override;
     void HidePlanetTips(PlanetObject* body) override;
+    void SetLabelFade(engine::Node* object, float fade) override;
     // The 0.5 s figure animations, cancelled by the constellation's cancellation source.
     engine::Task<void> SetConstellationLineEntry(ConstellationObject* co);
     engine::Task<void> SetConstellationLineExit(ConstellationObject* co);
 
-    // Places `ui` for the object `obj` (see above). `uiHeight` in interface units.
-    static void SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight);
+    // Places `ui` for the object `obj` (see above). `uiHeight` in interface units; `fade` is how much
+    // of a name the sky leaves (0 hides it).
+    static void SetTipsPosition(engine::Node* obj, engine::Node* ui, float uiHeight, float fade = 1.0f);
+    // Whether the label `ui`'s text, as placed, would touch one of the panels' rectangles.
+    static bool FallsOnPanel(engine::Node* ui, float rollDeg);
     // The height of a body's permanent label: kLabelHeight, or more when the body's disc is drawn so
     // large (the Moon zoomed in) that the label would stand on it: then its on-screen radius plus
     // kLabelClearance, so a name never covers the body it names.

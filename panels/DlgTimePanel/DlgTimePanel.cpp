@@ -6,6 +6,7 @@
 #include "astro/TimeManager.h"
 #include "core/DlgBG.h"
 #include "core/Global.h"
+#include "core/ScreenPanels.h"
 #include "engine/app/Time.h"
 #include "engine/log/Log.h"
 #include "engine/ui/Graphic.h"
@@ -31,6 +32,8 @@ void OnClick(engine::Button* button, void (DlgTimePanel::*handler)(), DlgTimePan
 }  // namespace
 
 void DlgTimePanel::Init() {
+    ScreenPanels::Add(FindNode("DefaultTime"));
+    ScreenPanels::Add(FindNode("RectImage"));
     m_DefaultTime = FindNode("DefaultTime");
     m_DefaultTime_TimeText_Text = Find<engine::Text>("DefaultTime/TimeText");
     m_DefaultTime_TimeText_Button = Find<engine::Button>("DefaultTime/TimeText");

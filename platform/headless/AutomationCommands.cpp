@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/app/AutomationActions.h"
 #include "engine/device/Preferences.h"
 #include "engine/input/Input.h"
 #include "engine/io/AtomicWrite.h"
@@ -399,6 +400,15 @@ const std::vector<AutomationScript::CommandSpec>& AutomationScript::Commands() {
                  return false;
              }
              return WriteFileAtomically(j["path"].get<std::string>(), png, why);
+         }},
+        {"act",
+         [](ScriptFields& f) {
+             if (!f.Text("name")) return false;
+             if (f.Has("args") && !f.Line()["args"].is_object()) return f.Fail("\"args\" must be an object");
+             return true;
+         },
+         [](S&, const json& j, std::string& why) {
+             return AutomationActions::Run(j["name"].get<std::string>(), j.value("args", json::object()), why);
          }},
         {"quit", [](ScriptFields&) { return true; },
          [](S& s, const json&, std::string&) {

@@ -35,18 +35,23 @@ struct Shot {
     json dump;
 };
 
-// The pixel window of radius `r` around a screen point (bottom-left origin): its brightest channel.
-int Brightest(const engine::ImageData& img, engine::Vec3 screen, int r) {
+// The largest `value(pixel)` in the pixel window of radius `r` around a screen point (bottom-left origin).
+template <typename Value>
+int MostInWindow(const engine::ImageData& img, engine::Vec3 screen, int r, Value value) {
     const int cx = static_cast<int>(std::floor(screen.x));
     const int cy = img.height - 1 - static_cast<int>(std::floor(screen.y));
     int best = 0;
     for (int y = std::max(0, cy - r); y <= std::min(img.height - 1, cy + r); ++y) {
         for (int x = std::max(0, cx - r); x <= std::min(img.width - 1, cx + r); ++x) {
-            const std::uint8_t* p = img.PixelAt(x, y);
-            best = std::max({best, int(p[0]), int(p[1]), int(p[2])});
+            best = std::max(best, value(img.PixelAt(x, y)));
         }
     }
     return best;
+}
+
+// The window's brightest channel.
+int Brightest(const engine::ImageData& img, engine::Vec3 screen, int r) {
+    return MostInWindow(img, screen, r, [](const std::uint8_t* p) { return std::max({int(p[0]), int(p[1]), int(p[2])}); });
 }
 
 engine::Vec3 Vec(const json& a) { return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>()}; }
@@ -130,6 +135,19 @@ protected:
         cmd({{"cmd", "clock"}, {"utc", "2025-01-15T14:00:00Z"}});
         cmd({{"cmd", "frames"}, {"n", 30}});
         shoot("4", "Stars/level5/*");
+        // Noon again, aimed at Venus (about magnitude -4.6) and Saturn (about 1.1) 3 degrees apart low
+        // in the south-east; then the same with the atmosphere off.
+        cmd({{"cmd", "clock"}, {"utc", "2025-01-15T04:00:00Z"}});
+        cmd({{"cmd", "act"}, {"name", "look"}, {"args", {{"alt", 21}, {"az", 120}, {"fov", 60}}}});
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        shoot("7", "none");
+        for (const char* path : {"UIRoot/DlgLayer/LayerButton", "UIRoot/DlgLayer/Rect/Atmosphere"}) {
+            cmd({{"cmd", "tap"}, {"path", path}});
+            cmd({{"cmd", "frames"}, {"n", 2}});
+        }
+        cmd({{"cmd", "tap"}, {"x", 540}, {"y", 1500}});  // on empty sky, away from the planets
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        shoot("8", "none");
         s_status3 = RunApp("daylight", script);
 
         // The horizontal grid at about 30 and 90 degrees of view (the wheel over the sky).
@@ -335,6 +353,61 @@ TEST_F(SkyRender, ADaylightSkyIsBrightAndHidesMagnitudeFourStars) {
     ASSERT_GT(dayOnScreen, 3) << "too few magnitude-4 stars on screen to judge";
     EXPECT_EQ(dayStars, 0) << "of " << dayOnScreen << " on screen";
     EXPECT_GT(nightStars, nightOnScreen / 2) << "the night shows them: " << nightStars << " of " << nightOnScreen;
+}
+
+// The texts of the active labels under `parent` (a path of the labels overlay) in a dump.
+std::vector<std::string> ActiveLabels(const json& dump, const std::string& parent) {
+    std::vector<std::string> texts;
+    for (const json& u : dump["ui"]) {
+        const std::string path = u["path"].get<std::string>();
+        if (path.rfind(parent, 0) == 0 && u.contains("text") && u["active"].get<bool>()) texts.push_back(u["text"]);
+    }
+    return texts;
+}
+
+// The window's largest difference, summed over the channels, from the colour `sky`.
+int MostUnlike(const engine::ImageData& img, engine::Vec3 screen, int r, const std::uint8_t* sky) {
+    return MostInWindow(img, screen, r, [sky](const std::uint8_t* p) {
+        return std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]);
+    });
+}
+
+// Whether the body at `path` stands out of the sky around it: a pixel within 4 px of it differs from
+// the sky 30 px to its side by more than 40 (of 3 x 255), in brightness or in colour (a tan Venus on
+// a blue sky).
+bool BodyStandsOut(const Shot& shot, const std::string& path) {
+    const std::optional<engine::Vec3> world = NodePosition(shot.dump, path);
+    if (!world) return false;
+    const engine::Vec3 s = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>()).WorldToScreenPoint(*world);
+    EXPECT_TRUE(s.z > 0 && s.x > 40 && s.y > 40 && s.x < shot.image.width - 40 && s.y < shot.image.height - 40)
+        << path << " is off screen at " << s.x << ", " << s.y;
+    const int sx = std::clamp(static_cast<int>(s.x) - 30, 0, shot.image.width - 1);
+    const int sy = std::clamp(shot.image.height - 1 - static_cast<int>(s.y), 0, shot.image.height - 1);
+    return MostUnlike(shot.image, s, 4, shot.image.PixelAt(sx, sy)) > 40;
+}
+
+// A bright sky takes the planets fainter than its limit with it, their names, the constellation
+// figures' names and the star names, as it takes the stars: at noon Venus stays and Saturn, 3 degrees
+// from it, goes (and shows again with the atmosphere off); the night shows names the noon does not.
+TEST_F(SkyRender, ByDayOnlyThePlanetsBrightEnoughAndNoFiguresOrStarNamesRemain) {
+    const Shot noon = Load(7), clear = Load(8), day = Load(3);
+    EXPECT_TRUE(BodyStandsOut(noon, "Planets/VENUS"));
+    EXPECT_FALSE(BodyStandsOut(noon, "Planets/SATURN"));
+    EXPECT_TRUE(BodyStandsOut(clear, "Planets/SATURN"));
+    const std::vector<std::string> noonNames = ActiveLabels(noon.dump, "UIRoot/DlgStarTips/StarParent/");
+    EXPECT_NE(std::find(noonNames.begin(), noonNames.end(), "金星"), noonNames.end());
+    EXPECT_EQ(std::find(noonNames.begin(), noonNames.end(), "土星"), noonNames.end());
+    const std::vector<std::string> clearNames = ActiveLabels(clear.dump, "UIRoot/DlgStarTips/StarParent/");
+    EXPECT_NE(std::find(clearNames.begin(), clearNames.end(), "土星"), clearNames.end());
+
+    // The constellation and the stars there are named without the atmosphere, not at noon.
+    EXPECT_FALSE(ActiveLabels(clear.dump, "UIRoot/DlgStarTips/ConstellationParent/").empty());
+    EXPECT_TRUE(ActiveLabels(noon.dump, "UIRoot/DlgStarTips/ConstellationParent/").empty());
+    for (const Shot* shot : {&noon, &day}) {
+        for (const std::string& name : ActiveLabels(shot->dump, "UIRoot/DlgStarTips/StarParent/")) {
+            EXPECT_TRUE(name == "日" || name == "月" || name == "金星") << "shown by day: " << name;
+        }
+    }
 }
 
 // The grid's visible core: in columns across the middle of the screen, every local peak of the

@@ -4,10 +4,11 @@
 //
 // MilkyWay.png (1024 x 512): the Milky Way's five brightness outlines (GeoJSON multipolygons "ol1" ..
 // "ol5", longitude = right ascension in degrees, latitude = declination) filled by the even-odd rule,
-// summed, blurred soft and kept faint. It is an equirectangular picture for the engine's sphere mesh
-// seen from inside, oriented so that the sphere's +z is right ascension 0 h and its +y the celestial
-// pole: column x holds right ascension 360 * (1 - (x + 0.5) / W) degrees (the sphere's u runs from
-// +z through +x, which is 18 h), row y (top first) declination 90 - 180 * (y + 0.5) / H.
+// summed, blurred soft, mottled into clouds where it is bright (a fixed noise on the sphere) and kept
+// below the stars. It is an equirectangular picture for the engine's sphere mesh seen from inside,
+// oriented so that the sphere's +z is right ascension 0 h and its +y the celestial pole: column x
+// holds right ascension 360 * (1 - (x + 0.5) / W) degrees (the sphere's u runs from +z through +x,
+// which is 18 h), row y (top first) declination 90 - 180 * (y + 0.5) / H.
 //
 // Landscape.png (3072 x 1536): the ground for a sphere in the horizon frame (u from north through
 // east, so column x is azimuth 360 * (x + 0.5) / W, row y altitude 90 - 180 * (y + 0.5) / H): opaque
@@ -183,24 +184,71 @@ void Blur(std::vector<float>& img, int width, int height, int r) {
 
 std::uint8_t Byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
+// Smooth value noise on the sphere (a lattice in 3D, so the picture has no seam at 0 h and no pinch at
+// the poles), summed over a few octaves: the mottling of the Milky Way's star clouds. Deterministic.
+double Lattice3(int x, int y, int z) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(z) * 83492791u;
+    h ^= h >> 16, h *= 0x7feb352du, h ^= h >> 15, h *= 0x846ca68bu, h ^= h >> 16;
+    return static_cast<double>(h >> 8) / 16777216.0;
+}
+
+double ValueNoise3(double x, double y, double z) {
+    const int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y)),
+              zi = static_cast<int>(std::floor(z));
+    auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+    const double fx = smooth(x - xi), fy = smooth(y - yi), fz = smooth(z - zi);
+    double corner[2][2][2];
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) corner[i][j][k] = Lattice3(xi + i, yi + j, zi + k);
+    auto lerp = [](double a, double b, double t) { return a + (b - a) * t; };
+    return lerp(
+        lerp(lerp(corner[0][0][0], corner[1][0][0], fx), lerp(corner[0][1][0], corner[1][1][0], fx), fy),
+        lerp(lerp(corner[0][0][1], corner[1][0][1], fx), lerp(corner[0][1][1], corner[1][1][1], fx), fy), fz);
+}
+
+double CloudNoise(double x, double y, double z) {
+    double sum = 0, amplitude = 0.5, norm = 0, scale = 9.0;  // the first octave: clouds some 6 degrees across
+    for (int octave = 0; octave < 4; ++octave, amplitude *= 0.5, scale *= 2.1) {
+        sum += amplitude * ValueNoise3(x * scale + 11.3 * octave, y * scale, z * scale);
+        norm += amplitude;
+    }
+    return sum / norm;
+}
+
 bool MakeMilkyWay(const std::vector<Level>& levels, const std::filesystem::path& out) {
     constexpr int kWidth = 1024, kHeight = 512;
-    // The brightest core stays at a seventh of full white: fainter than the faintest stars drawn.
-    constexpr double kPeak = 0.14;
+    // The brightest clouds reach about a fifth of full white, where they show at the opening 50 degree
+    // view in a dark sky, yet stay below the peak of a magnitude-5 star there (about 0.3, see the star
+    // photometry); the faintest outline keeps a trace of the band.
+    constexpr double kPeak = 0.2;
     std::vector<float> sum(static_cast<std::size_t>(kWidth) * kHeight, 0.0f);
     for (const Level& level : levels) {
         const std::vector<float> c = FillLevel(level, kWidth, kHeight, 4);
         for (std::size_t i = 0; i < sum.size(); ++i) sum[i] += std::min(c[i], 1.0f);
     }
     Blur(sum, kWidth, kHeight, 3);
-    const double scale = kPeak / static_cast<double>(levels.size());
     std::vector<std::uint8_t> rgba(sum.size() * 4);
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        const double v = sum[i] * scale;
-        rgba[i * 4 + 0] = Byte(v * 0.86);
-        rgba[i * 4 + 1] = Byte(v * 0.92);
-        rgba[i * 4 + 2] = Byte(v * 1.00);
-        rgba[i * 4 + 3] = 255;
+    for (int y = 0; y < kHeight; ++y) {
+        const double dec = (90.0 - 180.0 * (y + 0.5) / kHeight) * kPi / 180.0;
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+            const double level = sum[i] / static_cast<double>(levels.size());  // 0 .. 1
+            const double ra = 2 * kPi * (1.0 - (x + 0.5) / kWidth);
+            // Mottling that grows with the brightness: the inner band breaks into clouds and lanes,
+            // the faint outskirts stay smooth.
+            const double cloud =
+                CloudNoise(std::cos(dec) * std::cos(ra), std::cos(dec) * std::sin(ra), std::sin(dec));
+            const double mottled = level * (1.0 + 0.9 * level * (cloud - 0.5));
+            const double v = std::clamp(mottled, 0.0, 1.0) * kPeak;
+            // Bright star clouds are a little warmer than the bluish faint band.
+            const double warm = std::clamp(level * 1.2 - 0.2, 0.0, 1.0);
+            rgba[i * 4 + 0] = Byte(v * (0.84 + 0.16 * warm));
+            rgba[i * 4 + 1] = Byte(v * (0.91 + 0.04 * warm));
+            rgba[i * 4 + 2] = Byte(v * (1.00 - 0.08 * warm));
+            rgba[i * 4 + 3] = 255;
+        }
     }
     return engine::WritePng((out / "MilkyWay.png").string(), kWidth, kHeight, rgba);
 }

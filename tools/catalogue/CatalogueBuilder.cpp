@@ -561,6 +561,8 @@ void AddDeepSky(const std::vector<DeepSkyObject>& deepSky, Catalogue& out) {
         picture.kind = o.kind;
         if (o.majorArcmin && o.minorArcmin && *o.majorArcmin > 0)
             picture.axisRatio = std::clamp(*o.minorArcmin / *o.majorArcmin, 0.1, 1.0);
+        if (o.majorArcmin && *o.majorArcmin > 0)
+            picture.majorFraction = std::clamp(*o.majorArcmin / (side * 60.0), 0.02, 1.0);
         picture.sizePx = pictureSize(side, o.kind);
         out.pictures.push_back(picture);
         // The Andromeda galaxy's faint outer disc gets a picture of its own over a wider field: an
@@ -570,6 +572,7 @@ void AddDeepSky(const std::vector<DeepSkyObject>& deepSky, Catalogue& out) {
             NebulaPicture halo = picture;
             halo.imageName = imageName + "_2";
             halo.halo = true;
+            halo.majorFraction = picture.majorFraction / 1.8;
             halo.sizePx = 128;
             out.pictures.push_back(halo);
         }

@@ -45,6 +45,7 @@ struct NebulaPicture {
     std::string imageName;  // file name without ".png"
     DeepSkyKind kind = DeepSkyKind::Other;
     double axisRatio = 1;   // minor / major axis of the object, 0 < ratio <= 1
+    double majorFraction = 0.55;  // the object's major axis over the picture's side, 0 < fraction <= 1
     int sizePx = 64;        // square picture side, pixels
     bool halo = false;      // an extra picture: the faint outer glow around a main one
 };

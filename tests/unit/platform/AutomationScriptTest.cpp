@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/AutomationActions.h"
 #include "engine/app/AutomationDump.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Time.h"
@@ -347,6 +348,31 @@ TEST(MatchNodePathTest, SegmentsStarsAndDoubleStars) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(MatchNodePath(c.filter, c.path), c.match) << c.filter << " ~ " << c.path;
+}
+
+// "act" runs what a part of the program offers, with its arguments; an action nobody offers, or
+// one that fails, stops the run with its reason; arguments that are not an object are malformed.
+TEST_F(AutomationScriptTest, ActRunsTheOfferedActionAndStopsOnOneThatFailsOrIsNotOffered) {
+    json seen;
+    AutomationActions::Add("probe", [&seen](const json& args, std::string& why) {
+        seen = args;
+        if (args.value("fail", false)) {
+            why = "probe: asked to fail";
+            return false;
+        }
+        return true;
+    });
+    EXPECT_EQ(Run(R"({"cmd":"act","name":"probe","args":{"x":2}})"), 0) << script->Error();
+    EXPECT_EQ(seen, (json{{"x", 2}}));
+    EXPECT_EQ(Run(R"({"cmd":"act","name":"probe"})"), 0);
+    EXPECT_EQ(seen, json::object()) << "no arguments are an empty object";
+    EXPECT_EQ(Run(R"({"cmd":"act","name":"probe","args":{"fail":true}})"), AutomationScript::kFailed);
+    EXPECT_NE(script->Error().find("asked to fail"), std::string::npos) << script->Error();
+    AutomationActions::Remove("probe");
+    EXPECT_EQ(Run(R"({"cmd":"act","name":"probe"})"), AutomationScript::kFailed);
+    EXPECT_NE(script->Error().find("offers"), std::string::npos) << script->Error();
+    EXPECT_EQ(Run(R"({"cmd":"act","name":"probe","args":[1]})"), AutomationScript::kMalformed);
+    EXPECT_EQ(Run(R"({"cmd":"act"})"), AutomationScript::kMalformed);
 }
 
 }  // namespace

@@ -2,14 +2,19 @@
 // atmosphere switch that hides it, the landscape switch.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "astro/UtilsAstro.h"
 #include "core/Global.h"
+#include "engine/assets/ImageData.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "scene/Backdrop.h"
+#include "scene/StarPhotometry.h"
 
 namespace {
 
@@ -94,6 +99,21 @@ TEST(BackdropMissingTest, WithoutItsNodesEveryOperationIsLoggedAndHarmless) {
     backdrop.AtmosphereOpen();
     backdrop.LandscapeOpen();
     EXPECT_EQ(backdrop.mr_milkyway(), nullptr);
+}
+
+TEST(MilkyWayPictureTest, ItsBrightestCloudsShowAtFiftyDegreesYetStayBelowAMagnitudeFiveStar) {
+    // The picture is added to the sky as it is (alpha 1) times "_LightForce", which is 1 at 50 degrees.
+    std::ifstream file(std::string(QUORVIA_SOURCE_DIR) + "/assets/Resources/Backdrop/MilkyWay.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
+    std::string error;
+    const std::optional<engine::ImageData> img = engine::ImageData::Decode(bytes, &error);
+    ASSERT_TRUE(img.has_value()) << error;
+    int brightest = 0;
+    for (std::size_t i = 0; i + 3 < img->pixels.size(); i += 4)
+        brightest = std::max({brightest, int(img->pixels[i]), int(img->pixels[i + 1]), int(img->pixels[i + 2])});
+    const float peak = static_cast<float>(brightest) / 255.0f;
+    EXPECT_LT(peak, StarPhotometry::Look(5.0f, 50.0f).brightness) << "a magnitude-5 star's core at 50 degrees";
+    EXPECT_GT(peak, 0.15f) << "the brightest clouds show on a dark sky";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "scene/SkyDaylight.h"
+
 namespace {
 
 TEST(StarPhotometryTest, BrightStarsAreFarBiggerAndBrighterThanFaintOnes) {
@@ -70,3 +72,30 @@ TEST(StarPhotometryTest, ALevelQuadGivesItsReferenceStarRoomForTheHalo) {
 }
 
 }  // namespace
+
+// What a bright sky leaves: at night everything (even what lies below the night's limit), by day
+// Venus but not Jupiter or Mercury, and the constellation figures go with the daylight.
+TEST(StarPhotometryTest, TheSkyFadeKeepsTheNightAndLeavesOnlyVenusBrightObjectsByDay) {
+    constexpr float kNoon = 10.5f;  // the daylight shift at noon
+    struct Case {
+        const char* what;
+        float m, fov, shift, expected;
+    } cases[] = {
+        {"Neptune at night", 7.9f, 50, 0, 1},
+        {"Jupiter at night", -2.6f, 50, 0, 1},
+        {"Venus at noon", -4.6f, 50, kNoon, 1},
+        {"a faint Venus at noon, fading", -3.9f, 50, kNoon, 0.73f},
+        {"Jupiter at noon", -2.6f, 50, kNoon, 0},
+        {"Mercury at noon", -0.5f, 50, kNoon, 0},
+        {"Jupiter at noon in a 5 degree view", -2.6f, 5, kNoon, 1},
+        {"Saturn in twilight (shift 3)", 1.1f, 50, 3, 1},
+        {"Uranus in twilight (shift 3)", 5.7f, 50, 3, 0},
+        {"an unknown magnitude at noon", std::nanf(""), 50, kNoon, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(StarPhotometry::SkyFade(c.m, c.fov, c.shift), c.expected, 0.02f) << c.what;
+    }
+    EXPECT_FLOAT_EQ(SkyLookForSun(-30).figures, 1.0f);
+    EXPECT_FLOAT_EQ(SkyLookForSun(45).figures, 0.0f);
+    EXPECT_GT(SkyLookForSun(-8).figures, SkyLookForSun(-2).figures);
+}

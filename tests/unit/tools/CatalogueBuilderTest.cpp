@@ -4,6 +4,7 @@
 // its glyph fallback, Serpens, the deep-sky choice, and the failures on missing or malformed input.
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "tools/catalogue/CatalogueBuilder.h"
 #include "tools/catalogue/CatalogueError.h"
 #include "tools/catalogue/KstarsStars.h"
+#include "tools/catalogue/IndexedPng.h"
 #include "tools/catalogue/NebulaPictures.h"
 #include "tools/catalogue/Pinyin.h"
 
@@ -481,6 +483,99 @@ TEST(NebulaPictureTest, PicturesGlowInTheMiddleAndVanishAtTheBorder) {
         ASSERT_GT(png.size(), 8u);
         EXPECT_EQ(png[1], 'P');
     }
+}
+
+// The light a picture adds to the sky (the app blends it additively: colour times alpha), 0 .. 1.
+double Light(const Picture& p, int x, int y) {
+    const std::uint8_t* px = &p.rgba[(std::size_t(y) * p.width + x) * 4];
+    return std::max({px[0], px[1], px[2]}) / 255.0 * px[3] / 255.0;
+}
+
+TEST(NebulaPictureTest, AGalaxyIsStretchedAlongThePicturesVerticalAxisByItsAxisRatio) {
+    // The picture's vertical axis is the major axis (the corners turn it by the position angle), so
+    // the light's second moments must put the long axis upright, as flat as the catalogue says.
+    for (double ratio : {0.25, 0.5, 1.0}) {
+        SCOPED_TRACE(ratio);
+        NebulaPicture d;
+        d.imageName = "TestGalaxy";
+        d.kind = DeepSkyKind::Galaxy;
+        d.axisRatio = ratio;
+        d.sizePx = 128;
+        const Picture p = DrawNebulaPicture(d);
+        double sum = 0, xx = 0, yy = 0, xy = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const double w = Light(p, x, y), u = x - 63.5, v = y - 63.5;
+                sum += w, xx += w * u * u, yy += w * v * v, xy += w * u * v;
+            }
+        ASSERT_GT(sum, 0);
+        const double tiltDeg = 0.5 * std::atan2(2 * xy, yy - xx) * 180 / 3.14159265358979;
+        const double measured = std::sqrt(xx / yy);
+        if (ratio < 1) {
+            EXPECT_NEAR(tiltDeg, 0, 3) << "the long axis leans off the vertical";
+        }
+        EXPECT_NEAR(measured, ratio, 0.12) << "minor over major of the drawn light";
+    }
+}
+
+TEST(NebulaPictureTest, APlanetaryNebulaIsARingWithADarkerMiddle) {
+    NebulaPicture d;
+    d.imageName = "TestRing";
+    d.kind = DeepSkyKind::PlanetaryNebula;
+    d.majorFraction = 0.5;
+    d.sizePx = 64;
+    const Picture p = DrawNebulaPicture(d);
+    // Mean light in rings of the radius r (pixels from the centre), the central star left out.
+    auto meanAt = [&](double r0, double r1) {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double r = std::hypot(x - 31.5, y - 31.5);
+                if (r >= r0 && r < r1) sum += Light(p, x, y), ++n;
+            }
+        return sum / n;
+    };
+    const double ring = 0.72 * 0.5 * 32;  // the shell's radius in pixels
+    const double middle = meanAt(2.5, ring * 0.45), shell = meanAt(ring - 1.5, ring + 1.5), outside = meanAt(ring * 1.6, 31);
+    EXPECT_LT(middle, 0.6 * shell);
+    EXPECT_LT(outside, 0.3 * shell);
+}
+
+TEST(NebulaPictureTest, PicturesAreWrittenAsIndexedPngsThatReadBackAsTheSamePixels) {
+    for (DeepSkyKind kind : {DeepSkyKind::Galaxy, DeepSkyKind::GlobularCluster, DeepSkyKind::Nebula,
+                             DeepSkyKind::PlanetaryNebula}) {
+        NebulaPicture d;
+        d.imageName = "TestPng" + std::to_string(static_cast<int>(kind));
+        d.kind = kind;
+        d.sizePx = 128;
+        const Picture p = DrawNebulaPicture(d);
+        const Bytes png = EncodeIndexedPng(p);
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[25], 3) << d.imageName << ": colour type 3, a palette";
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* back = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+        ASSERT_NE(back, nullptr) << stbi_failure_reason();
+        EXPECT_EQ(w, 128);
+        EXPECT_EQ(h, 128);
+        EXPECT_TRUE(std::equal(p.rgba.begin(), p.rgba.end(), back)) << d.imageName;
+        stbi_image_free(back);
+    }
+    // More than 256 colours: written as RGBA, still exact.
+    Picture many;
+    many.width = 32;
+    many.height = 32;
+    for (int i = 0; i < 32 * 32; ++i) many.rgba.insert(many.rgba.end(), {std::uint8_t(i), std::uint8_t(i >> 8), 7, 255});
+    const Bytes png = EncodeIndexedPng(many);
+    EXPECT_EQ(png[25], 6);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* back = stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &channels, 4);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(std::equal(many.rgba.begin(), many.rgba.end(), back));
+    stbi_image_free(back);
+    Picture wrong = many;
+    wrong.rgba.pop_back();
+    EXPECT_THROW(EncodeIndexedPng(wrong), CatalogueError);
 }
 
 }  // namespace
