@@ -7,6 +7,8 @@
 #include "engine/math/MathUtil.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PictureSphere.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -26,6 +28,7 @@ void Backdrop::Init(engine::Scene* scene) {
         auto* mr = galaxy->GetComponentInChildren<engine::MeshRenderer>(true);
         if (mr) {
             m_milkyway = engine::ComponentRef(mr);
+            LeaveOutEmptyCells(*mr);
         } else {
             engine::Log::Warning("backdrop", "\"Stars/Galaxy\" has no mesh renderer; the Milky Way does not dim");
         }
@@ -38,6 +41,21 @@ void Backdrop::Init(engine::Scene* scene) {
         if (auto* mr = ground->GetComponentInChildren<engine::MeshRenderer>(true)) m_groundRenderer = engine::ComponentRef(mr);
     } else {
         engine::Log::Warning("backdrop", std::string("no ground node \"") + kGroundName + "\"; the landscape switch does nothing");
+    }
+}
+
+// Most of the sky has no Milky Way and most of the ground sphere is transparent sky: only the cells
+// of their spheres that show something are drawn (see PictureSphere.h), with pixels unchanged.
+void Backdrop::LeaveOutEmptyCells(engine::MeshRenderer& renderer) {
+    const std::shared_ptr<engine::Material>& material = renderer.SharedMaterial();
+    if (renderer.GetMesh() != engine::Mesh::SharedSphere() || !material) return;
+    const std::shared_ptr<engine::Texture> picture = material->GetTexture("_Texture");
+    if (!picture) return;
+    if (std::shared_ptr<engine::Mesh> trimmed = engine::SphereShowingPicture(*picture, material->Blend())) {
+        engine::Log::Info("backdrop", renderer.GetNode()->Name() + ": " + std::to_string(trimmed->Indices().size() / 6) +
+                                          " of " + std::to_string(engine::Mesh::SharedSphere()->Indices().size() / 6) +
+                                          " cells of the sphere show its picture");
+        renderer.SetMesh(std::move(trimmed));
     }
 }
 
@@ -70,6 +88,9 @@ void Backdrop::AtmosphereClose() {
 }
 
 void Backdrop::LandscapeOpen() {
+    // The ground's picture is large (its cells take a few milliseconds to look through) and seldom
+    // shown: it is trimmed when first shown, not at start-up.
+    if (engine::MeshRenderer* mr = m_GroundMR()) LeaveOutEmptyCells(*mr);
     if (engine::Node* ground = m_ground.Get()) ground->SetActive(true);
 }
 

@@ -48,6 +48,8 @@ public:
     bool bLandscape = false;
 
 private:
+    static void LeaveOutEmptyCells(engine::MeshRenderer& renderer);
+
     engine::NodeHandle m_galaxy;
     engine::NodeHandle m_ground;
     engine::ComponentRef m_milkyway;

@@ -12,7 +12,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libstb-dev nlohmann-json3-dev zlib1g-dev
   fonts-wqy-microhei
   xvfb xauth
-  emscripten chromium fonttools
+  emscripten chromium fonttools pngquant
 )
 
 missing=()

@@ -39,7 +39,7 @@ const median = (xs) => {
 
 const env = { site: await harness.serveSite(site), browser: await harness.launchBrowser() };
 const firstSky = [];
-let frameMs = NaN, heap = NaN;
+let frameMs = NaN, heap = NaN, heapInUse = NaN;
 try {
   for (let run = 0; run < 3; run++) {
     const context = await harness.phoneContext(env.browser);
@@ -60,6 +60,7 @@ try {
       const d = await page.evaluate(() => Module.quorviaTest.dump());
       frameMs = median(d.frameMs.slice(-40));
       heap = d.heapBytes / MB;
+      heapInUse = d.heapInUseBytes / MB;
     }
     await context.close();
   }
@@ -69,6 +70,7 @@ try {
 }
 const sky = median(firstSky);
 console.log(`first sky of ${firstSky.length} loads: ${firstSky.map((s) => s.toFixed(2)).join(', ')} s`);
+console.log(`wasm heap in use after the turn: ${heapInUse.toFixed(1)} MB`);
 console.log(`budget web_transfer_gzip: ${(total / MB).toFixed(2)} MB (limit 4 MB)`);
 console.log(`budget web_first_sky: ${sky.toFixed(2)} s (limit 2.0 s)`);
 console.log(`budget web_frame_turning: ${frameMs.toFixed(2)} ms (limit 3 ms)`);

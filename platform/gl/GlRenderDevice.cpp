@@ -127,13 +127,52 @@ struct GlRenderDevice::Impl {
     // draws from level 0 meanwhile).
     std::vector<engine::GpuTexture> mipmapsToBuild;
     GLuint whiteTexture = 0;
+    // Where frames are drawn: the context's own framebuffer when it has what a frame needs, else a
+    // framebuffer of ours (`fbo`) copied to the context's at the end of each frame.
+    enum class Target { Undecided, Context, Own } target = Target::Undecided;
     GLuint fbo = 0, colorRb = 0, depthRb = 0;
     int fbWidth = 0, fbHeight = 0;
+    bool drawn = false;  // a frame has begun
+
+    GLuint DrawFramebuffer() const { return target == Target::Own ? fbo : 0; }
+
+    // The context's framebuffer takes the frame when its colour has 8 bits a channel and it has a
+    // depth of 24 bits with a stencil of 8: then there is neither a second colour and depth buffer
+    // of the frame's size nor a full-frame copy at every frame's end.
+    static bool ContextFramebufferFits() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        auto query = [](GLenum attachment, GLenum what) {
+            GLint type = GL_NONE;
+            glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                                  &type);
+            GLint value = 0;
+            if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, attachment, what, &value);
+            return value;
+        };
+        const bool fits = query(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE) == 8 &&
+                          query(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE) == 8 &&
+                          query(GL_BACK, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE) == 8 &&
+                          query(GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE) >= 24 &&
+                          query(GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE) >= 8;
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        return fits;
+    }
 
     void EnsureFramebuffer() {
         engine::Vec2 size = drawableSize();
         const int w = std::max(1, static_cast<int>(size.x));
         const int h = std::max(1, static_cast<int>(size.y));
+        if (target == Target::Undecided) {
+            target = ContextFramebufferFits() ? Target::Context : Target::Own;
+            Log::Info("gl", target == Target::Context ? "frames are drawn straight into the context's framebuffer"
+                                                      : "frames are drawn into a framebuffer of their own and copied");
+        }
+        if (target == Target::Context) {
+            fbWidth = w;
+            fbHeight = h;
+            return;
+        }
         if (fbo && w == fbWidth && h == fbHeight) return;
         if (!fbo) {
             glGenFramebuffers(1, &fbo);
@@ -149,7 +188,7 @@ struct GlRenderDevice::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Error("gl", "the frame's framebuffer is incomplete; drawing straight to the window");
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            target = Target::Context;
         }
         fbWidth = w;
         fbHeight = h;
@@ -396,13 +435,20 @@ void GlRenderDevice::BeginFrame() {
     m_stats = {};
     m_impl->instances->BeginFrame();
     m_impl->EnsureFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->fbo);
+    m_impl->drawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_impl->DrawFramebuffer());
     glViewport(0, 0, m_impl->fbWidth, m_impl->fbHeight);
     glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderDevice::EndFrame() {
     m_impl->BuildSomeMipmaps();
+    if (m_impl->target != Impl::Target::Own) {
+        // Hands the frame to the driver. A swap would too, but offscreen nothing swaps, and a driver
+        // that is never flushed keeps every buffer the frame let go of (orphaned instance storage).
+        glFlush();
+        return;
+    }
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -517,14 +563,14 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
 void GlRenderDevice::Finish() { glFinish(); }
 
 bool GlRenderDevice::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!m_impl->fbo) {
+    if (!m_impl->drawn) {
         Log::Error("gl", "no frame has been drawn yet; nothing to read");
         return false;
     }
     width = m_impl->fbWidth;
     height = m_impl->fbHeight;
     std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_impl->DrawFramebuffer());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     if (glGetError() != GL_NO_ERROR) {
         Log::Error("gl", "reading the frame's pixels failed");

@@ -1,7 +1,9 @@
 // engine::RenderDevice on OpenGL ES 3.0 (the subset WebGL 2 also has). Needs a current GL ES 3 or
-// WebGL 2 context, made by the platform that owns the window (SdlGraphics on the desktop). Frames are drawn into an offscreen framebuffer of the drawable's size
-// and copied to the window at EndFrame, so ReadPixels always sees the last whole frame, with or
-// without a window.
+// WebGL 2 context, made by the platform that owns the window (SdlGraphics on the desktop). Frames are
+// drawn straight into the context's framebuffer when it has 8-bit colour, 24-bit depth and an 8-bit
+// stencil; otherwise (a WebGL canvas made without depth) into an offscreen framebuffer of the
+// drawable's size, copied to the context's at EndFrame. ReadPixels reads the frame last drawn, before
+// the platform presents it (after a swap, a window's back buffer holds nothing defined).
 #pragma once
 
 #include <cstdint>

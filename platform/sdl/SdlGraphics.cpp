@@ -32,23 +32,34 @@ std::unique_ptr<SdlGraphics> SdlGraphics::Create(const SdlGraphicsOptions& optio
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.resizable && !options.offscreen) flags |= SDL_WINDOW_RESIZABLE;
     if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, flags);
-    if (!window) {
-        Log::Error("sdl", std::string("cannot open a window: ") + SDL_GetError() +
-                              (options.offscreen ? "" : "; run with --offscreen to render without a display"));
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        Log::Error("sdl", std::string("cannot create an OpenGL ES 3.0 context: ") + SDL_GetError() +
-                              " (Mesa's libgles2 and libegl1 provide one)");
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // First with what a frame needs, so that the render device can draw straight into the window's
+    // buffer (offscreen with alpha too, for screenshots; a window's alpha is nobody's business);
+    // where the display has no such buffer, with the depth alone: the device then draws into a
+    // framebuffer of its own and copies each frame.
+    for (const bool full : {true, false}) {
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, full ? 8 : 3);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, full ? 8 : 3);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, full ? 8 : 2);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, full && options.offscreen ? 8 : 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, full ? 8 : 0);
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  options.width, options.height, flags);
+        if (!window) continue;
+        context = SDL_GL_CreateContext(window);
+        if (context) break;
         SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    if (!window) {
+        Log::Error("sdl", std::string("cannot open a window with an OpenGL ES 3.0 context: ") + SDL_GetError() +
+                              " (Mesa's libgles2 and libegl1 provide one)" +
+                              (options.offscreen ? "" : "; run with --offscreen to render without a display"));
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }

@@ -19,12 +19,18 @@ EM_JS(void, quorvia_orientation_listen, (), {
         return [axis[0] * s, axis[1] * s, axis[2] * s, c];
     };
     let absoluteSeen = false;
+    let readingType = null;
     const onEvent = (e) => {
         if (e.type === "deviceorientation" && absoluteSeen) return;
         let alpha = e.alpha;
         if (typeof e.webkitCompassHeading === "number") alpha = 360 - e.webkitCompassHeading;
-        // A device without the sensor sends events without angles.
-        if (alpha === null || e.beta === null || e.gamma === null) return;
+        // A device without the sensor sends events without angles; after readings, such an event says
+        // the sensor has gone.
+        if (alpha === null || e.beta === null || e.gamma === null) {
+            if (e.type === readingType) Module.ccall("quorvia_orientation_gone", null, [], []);
+            return;
+        }
+        readingType = e.type;
         if (e.type === "deviceorientationabsolute") absoluteSeen = true;
         const screenAngle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
         let q = mul(mul(about([0, 0, 1], alpha * deg), about([1, 0, 0], e.beta * deg)), about([0, 1, 0], e.gamma * deg));
@@ -52,7 +58,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void quorvia_orientation_reading(double x, doubl
     }
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void quorvia_orientation_gone() {
+    if (g_orientation) g_orientation->Gone();
+}
+
 namespace platform {
+
+void WebOrientation::Reading(float x, float y, float z, float w) {
+    m_held = engine::Quat{x, y, z, w};
+    m_sensors.SetAttitude(*m_held);
+    m_readThisFrame = true;
+}
+
+void WebOrientation::Poll() {
+    if (m_held && !m_readThisFrame && m_sensors.GyroEnabled()) m_sensors.SetAttitude(*m_held);
+    m_readThisFrame = false;
+}
 
 WebOrientation::WebOrientation(engine::Sensors& sensors) : m_sensors(sensors) {
     g_orientation = this;

@@ -7,10 +7,18 @@
 // turns the device's frame into that one, as Android's rotation vector does; the screen's own
 // rotation (screen.orientation.angle) is taken out, so a landscape phone looks where it points.
 //
+// The browser sends an event only when the angles change by more than a small step (in Chromium a
+// few hundredths of a degree), so a phone held still falls quiet although its sensor runs. The last
+// reading therefore holds: Poll reports it again in every frame without a fresh one, as a sensor
+// that reports at the frame rate would, until an event without angles says the sensor has gone.
+// A page that never had a reading reports nothing.
+//
 // iOS asks the user first: DeviceOrientationEvent.requestPermission() is called from the first
 // touch's DOM handler (a user gesture, which the call needs); a refusal leaves the sensor silent,
 // and the compass then reads no attitude.
 #pragma once
+
+#include <optional>
 
 #include "engine/device/Sensors.h"
 
@@ -23,11 +31,16 @@ public:
     WebOrientation(const WebOrientation&) = delete;
     WebOrientation& operator=(const WebOrientation&) = delete;
 
-    // DOM side: one reading.
-    void Reading(float x, float y, float z, float w) { m_sensors.SetAttitude(engine::Quat{x, y, z, w}); }
+    // DOM side: one reading; the sensor stopped giving angles.
+    void Reading(float x, float y, float z, float w);
+    void Gone() { m_held.reset(); }
+    // Once a frame, before the app reads the sensors: the held reading again if no event came.
+    void Poll();
 
 private:
     engine::Sensors& m_sensors;
+    std::optional<engine::Quat> m_held;
+    bool m_readThisFrame = false;
 };
 
 }  // namespace platform

@@ -125,6 +125,7 @@ void WebPlatform::Poll(engine::Input& input) {
     const float pixelsPerCss = cssW > 0 ? static_cast<float>(m_width / cssW) : 1.0f;
     m_text->Want(EngineTextFieldFocused());
     m_input->Apply(input, pixelsPerCss, static_cast<float>(m_height));
+    m_orientation->Poll();
     Web().Poll();
 }
 

@@ -4,6 +4,8 @@
 // benchmarks.
 #include "platform/web/WebTestHook.h"
 
+#include <malloc.h>
+
 #include <emscripten/emscripten.h>
 #include <emscripten/heap.h>
 
@@ -48,6 +50,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* quorvia_test_dump() {
     }
     dump["frameMs"] = FrameTimes();
     dump["heapBytes"] = emscripten_get_heap_size();
+    // What the heap holds now; heapBytes is the high-water mark (a wasm memory never shrinks).
+    dump["heapInUseBytes"] = mallinfo().uordblks;
     text = dump.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
 }

@@ -3,7 +3,7 @@
 // W3C angles' quaternion and drives the compass mode.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useSiteAndBrowser, phoneContext, openApp, frames, storePrefs, testClock, touchGesture } from './harness.mjs';
+import { useSiteAndBrowser, phoneContext, openApp, frames, storePrefs, testClock, touchGesture, waitForDump } from './harness.mjs';
 
 const env = useSiteAndBrowser();
 
@@ -50,36 +50,40 @@ test('the orientation override reaches the sensors and drives the compass mode',
   try {
     const { page } = await openApp(context, env.site.url + testClock, { before: storePrefs() });
     const cdp = await context.newCDPSession(page);
+    await page.evaluate(() => {
+      const seen = () => { window.lastOrientationEvent = performance.now(); };
+      window.addEventListener('deviceorientationabsolute', seen);
+      window.addEventListener('deviceorientation', seen);
+    });
     const s = Math.SQRT1_2;
     // alpha turns about the up axis, beta about east: each gives the half-angle quaternion about it.
     for (const [angles, expected] of [[{ alpha: 90, beta: 0, gamma: 0 }, [0, 0, s, s]],
                                       [{ alpha: 0, beta: 90, gamma: 0 }, [s, 0, 0, s]]]) {
+      const near = (q) => q.every((v, i) => Math.abs(v - expected[i]) < 1e-3);
       await cdp.send('DeviceOrientation.setDeviceOrientationOverride', angles);
-      await frames(page, 3);
+      await waitForDump(page, (d) => near(d.sensors.attitude), 20000).catch(() => {});
       const q = (await page.evaluate(() => Module.quorviaTest.dump())).sensors.attitude;
-      assert.ok(q.every((v, i) => Math.abs(v - expected[i]) < 1e-3), `${JSON.stringify(angles)}: ${q} != ${expected}`);
+      assert.ok(near(q), `${JSON.stringify(angles)}: ${q} != ${expected}`);
     }
-    // Held upright (beta 90), a tap on the compass rose starts the mode. A phone's sensor reports many
-    // times a second and the mode needs a reading within the last second, but the override fires one
-    // event per change: keep it reporting, as a phone does, however slowly a loaded machine taps.
-    let wobble = 0;
-    const reporting = setInterval(() => {
-      wobble = 1 - wobble;
-      cdp.send('DeviceOrientation.setDeviceOrientationOverride', { alpha: 0, beta: 90 + wobble * 1e-4, gamma: 0 })
-        .catch(() => {});
-    }, 100);
-    try {
-      await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
-      let compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
-      if (!compass.CompassState) {
-        await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
-        compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
-      }
-      assert.equal(compass.sourceLive, true, JSON.stringify(compass));
-      assert.equal(compass.CompassState, true, JSON.stringify(compass));
-    } finally {
-      clearInterval(reporting);
-    }
+    // Held upright (beta 90) and still, a tap on the compass rose starts the mode. The browser sends
+    // no event while the angles stand (nor for a change below its step of a few hundredths of a
+    // degree), so the tap comes well over a second after the last one: the reading must hold.
+    await page.waitForFunction(() => performance.now() - window.lastOrientationEvent > 1500, null,
+                               { polling: 100, timeout: 30000 });
+    const held = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+    assert.equal(held.sourceLive, true, `a still phone's sensor stays live: ${JSON.stringify(held)}`);
+    await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+    await waitForDump(page, (d) => d.compass.CompassState === true, 20000).catch(() => {});
+    const compass = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+    assert.equal(compass.CompassState, true, JSON.stringify(compass));
+    assert.equal(compass.sourceLive, true, JSON.stringify(compass));
+    // Without the override this browser has no sensor: its event without angles says the sensor has
+    // gone, the held reading ends, and so does the mode.
+    await cdp.send('DeviceOrientation.clearDeviceOrientationOverride');
+    await waitForDump(page, (d) => d.compass.CompassState === false, 20000).catch(() => {});
+    const ended = (await page.evaluate(() => Module.quorviaTest.dump())).compass;
+    assert.equal(ended.CompassState, false, JSON.stringify(ended));
+    assert.equal(ended.sourceLive, false, JSON.stringify(ended));
   } finally {
     await context.close();
   }

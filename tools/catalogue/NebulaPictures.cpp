@@ -125,9 +125,9 @@ private:
 };
 
 // Tone mapping and a few colours: the light of each pixel becomes an intensity (its brightest
-// channel, compressed so that cores saturate softly) and a hue (bright parts whiten, as a photograph's
-// do). Hues are then clustered into at most kHues colours and intensities into levels, so that a
-// picture has at most 256 distinct pixels and is stored as an indexed PNG.
+// channel, compressed so that cores saturate softly) and a hue. Hues are clustered into at most kHues
+// colours and intensities into levels, so that a picture has at most 256 distinct pixels and is
+// stored as an indexed PNG; bright levels whiten, as a photograph's bright parts do.
 constexpr int kHues = 3;
 
 Picture Canvas::Finish() const {
@@ -145,8 +145,7 @@ Picture Canvas::Finish() const {
             const float edge = 1 - Smoothstep(0.8f, 0.98f, radius);
             const float level = (1 - std::exp(-peak)) * edge;
             intensity[i] = level;
-            hue[i] =
-                Mix(Rgb{r / peak, g / peak, b / peak}, Rgb{1, 1, 1}, 0.55f * Smoothstep(0.55f, 0.95f, level));
+            hue[i] = Rgb{r / peak, g / peak, b / peak};
         }
 
     // Hue clusters: k-means on the hues weighted by intensity, seeded by the mean hue and then the hue
@@ -217,7 +216,10 @@ Picture Canvas::Finish() const {
             return std::fabs(static_cast<float>(a) - target) < std::fabs(static_cast<float>(b) - target);
         });
         if (*nearest == 0) continue;  // fully transparent pixels carry no colour
-        const Rgb& c = centres[cluster[i]];
+        // Bright parts whiten by their level, not by their own hue, so that the whitening follows
+        // the smooth intensity and no edge between two hues shows when the picture is magnified.
+        const Rgb c = Mix(centres[cluster[i]], Rgb{1, 1, 1},
+                          0.55f * Smoothstep(0.55f, 0.95f, static_cast<float>(*nearest) / 255.0f));
         const float top = std::max({c.r, c.g, c.b, 1e-6f});
         p.rgba[i * 4] = static_cast<std::uint8_t>(std::lround(c.r / top * 255));
         p.rgba[i * 4 + 1] = static_cast<std::uint8_t>(std::lround(c.g / top * 255));
@@ -316,7 +318,7 @@ void DrawGlobular(Canvas& c, const NebulaPicture& d, std::uint32_t seed) {
     for (int y = 0; y < c.Size(); ++y)
         for (int x = 0; x < c.Size(); ++x) {
             const float r = std::sqrt(c.U(x) * c.U(x) + c.V(y) * c.V(y));
-            c.Add(x, y, kWarmWhite, 0.8f * std::pow(king(r), 0.8f));
+            c.Add(x, y, kWarmWhite, 1.4f * std::pow(king(r), 0.8f));
         }
     Random rnd(seed);
     const int stars = std::clamp(c.Size() * c.Size() / 6, 400, 6000);
@@ -380,7 +382,7 @@ void DrawEmission(Canvas& c, const NebulaPicture& d, std::uint32_t seed) {
             const float light =
                 envelope * (0.6f * cloud + 0.7f * crests * (0.4f + cloud)) * (1 - 0.8f * dust) +
                 1.2f * heart * (0.5f + cloud) * (1 - 0.5f * dust);
-            c.Add(x, y, Mix(kHydrogenRed, Rgb{1.0f, 0.6f, 0.6f}, heart), light);
+            c.Add(x, y, kHydrogenRed, 0.6f * light);
         }
     Random rnd(seed ^ 0x5bd1e995u);
     const int stars = 3 + static_cast<int>(rnd.Next() * 4);
