@@ -8,6 +8,14 @@
 // the zoom, so that every panel has been built and every cache filled (nebula pictures, glyphs) before
 // the measurement starts. Growth after that comes from what repeats, which is where leaks show.
 //
+// The renderer sends a mesh to the device the first time it is in view, and keeps it there while its
+// node lives: the sky's 1,800 meshes (15 MiB: grid circles, figure segments, picture quads) reach
+// the device as the view first turns to each part of the sky at each zoom, which random gestures
+// take far longer than the warm-up to do (a finest-grid circle shows only below 5 degrees; 100,000
+// frames had sent 1,479 of them). Turning the view everywhere by gestures does not fit in the
+// warm-up, so before the measurement starts every mesh of the scene is sent once, as such a tour
+// would: a mesh made or sent later is then growth, and the device's count of live meshes shows it.
+//
 // The app's managers are process-wide singletons: the app starts once per program run.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,14 +37,18 @@
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
 
 constexpr int kFrames = 100'000;
 constexpr int kSettledFrame = 10'000;
+constexpr int kDeviceWarmFrame = 9'000;  // start-up and the picture loading are long over by then
 constexpr int kSampleEvery = 1'000;
 constexpr int kRenderEvery = 10;
 constexpr std::uint32_t kSeed = 20'251'225;
@@ -65,6 +77,17 @@ double PeakResidentMiB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB on Linux
+}
+
+// Sends every mesh of the scene to the device (active or not): what turning the view to every part
+// of the sky at every zoom would have sent.
+void SendEveryMesh(engine::Scene& scene, engine::RenderDevice& device) {
+    for (engine::Node* root : scene.Roots()) {
+        for (engine::MeshRenderer* r : root->GetComponentsInChildren<engine::MeshRenderer>(true))
+            if (r->GetMesh()) r->GetMesh()->Prepare(device);
+        for (engine::LineStrip* strip : root->GetComponentsInChildren<engine::LineStrip>(true))
+            strip->RibbonMesh().Prepare(device);
+    }
 }
 
 // Seeded random input, one gesture at a time: each gesture queues its events for the frames it spans.
@@ -236,15 +259,25 @@ void BM_Soak(benchmark::State& state) {
     engine::RecordingDevice device(engine::Vec2(1080, 1920));
     RandomInput input(platform, kSeed);
     double settled = 0, highest = 0, settledHeap = 0;
+    std::size_t settledMeshes = 0;
+    // QUORVIA_SOAK_TRACE=N prints the heap, the resident set and the device's meshes every N frames
+    // (on stderr): where growth starts, to bisect it.
+    const char* traceText = std::getenv("QUORVIA_SOAK_TRACE");
+    const int traceEvery = traceText ? std::max(0, std::atoi(traceText)) : 0;
     for (auto _ : state) {
         for (int frame = 1; frame <= kFrames; ++frame) {
             input.NextFrame(frame);
             engine.RunFrame();
             if (frame % kRenderEvery == 0) renderer.Render(&device);
+            if (frame == kDeviceWarmFrame) SendEveryMesh(engine.GetScene(), device);
             if (frame == kSettledFrame) {
                 settled = ResidentMiB();
                 settledHeap = HeapInUseMiB();
+                settledMeshes = device.LiveMeshes();
             }
+            if (traceEvery > 0 && frame % traceEvery == 0)
+                std::fprintf(stderr, "frame %d: heap %.3f MiB, resident %.3f MiB, device meshes %zu\n", frame,
+                             HeapInUseMiB(), ResidentMiB(), device.LiveMeshes());
             if (frame > kSettledFrame && frame % kSampleEvery == 0)
                 highest = std::max(highest, ResidentMiB());
         }
@@ -253,10 +286,12 @@ void BM_Soak(benchmark::State& state) {
     state.counters["rssGrowthMiB"] = std::max(0.0, highest - settled);
     // What the program holds, apart from what the allocator keeps: tells a leak from fragmentation.
     state.counters["heapGrowthMiB"] = HeapInUseMiB() - settledHeap;
+    // Meshes on the device beyond those of the settled scene: made (and not let go) while it ran.
+    state.counters["meshGrowth"] =
+        static_cast<double>(device.LiveMeshes()) - static_cast<double>(settledMeshes);
     state.counters["frames"] = kFrames;
 }
 BENCHMARK(BM_Soak)->Unit(benchmark::kMillisecond)->Iterations(1);
-// Google Benchmark names a run of fixed iterations "<name>/iterations:<n>".
 // Google Benchmark names a run of fixed iterations "<name>/iterations:<n>".
 QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "peakRssMiB", "soak peak resident set, 100000 frames", "MiB",
                        200);

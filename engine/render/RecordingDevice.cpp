@@ -12,8 +12,13 @@ RecordingDevice::RecordingDevice(Vec2 size) : m_size(size) {}
 RecordingDevice::~RecordingDevice() { GpuResource::ForgetDevice(this); }
 
 const RecordingDevice::MeshRecord* RecordingDevice::MeshData(GpuMesh mesh) const {
-    if (mesh.index == 0 || mesh.index >= m_meshes.size() || !m_meshes[mesh.index].alive) return nullptr;
-    return &m_meshes[mesh.index];
+    if (mesh.index == 0 || mesh.index >= m_meshes.size()) return nullptr;
+    const MeshRecord& m = m_meshes[mesh.index];
+    return m.alive && m.generation == mesh.generation ? &m : nullptr;
+}
+
+RecordingDevice::MeshRecord* RecordingDevice::LiveMesh(GpuMesh mesh) {
+    return const_cast<MeshRecord*>(MeshData(mesh));
 }
 
 std::string RecordingDevice::ShaderName(GpuShader shader) const {
@@ -26,29 +31,38 @@ GpuShader RecordingDevice::CreateShader(std::string_view name, std::string_view,
 }
 
 GpuMesh RecordingDevice::CreateMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices, bool) {
-    MeshRecord& m = m_meshes.emplace_back();
+    std::uint32_t index;
+    if (!m_freeMeshes.empty()) {
+        index = m_freeMeshes.back();
+        m_freeMeshes.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(m_meshes.size());
+        m_meshes.emplace_back();
+    }
+    MeshRecord& m = m_meshes[index];
     m.vertices.assign(vertices.begin(), vertices.end());
     m.indices.assign(indices.begin(), indices.end());
     m.alive = true;
+    ++m.generation;
+    m.partialUpdates = 0;
     m.fullUpdates = 1;
-    return {static_cast<std::uint32_t>(m_meshes.size() - 1), 1};
+    return {index, m.generation};
 }
 
 void RecordingDevice::UpdateMesh(GpuMesh mesh, std::span<const Vertex> vertices,
                                  std::span<const std::uint32_t> indices) {
-    if (mesh.index == 0 || mesh.index >= m_meshes.size()) return;
-    MeshRecord& m = m_meshes[mesh.index];
-    m.vertices.assign(vertices.begin(), vertices.end());
-    m.indices.assign(indices.begin(), indices.end());
-    ++m.fullUpdates;
+    MeshRecord* m = LiveMesh(mesh);
+    if (!m) return;
+    m->vertices.assign(vertices.begin(), vertices.end());
+    m->indices.assign(indices.begin(), indices.end());
+    ++m->fullUpdates;
 }
 
 void RecordingDevice::UpdateMeshVertices(GpuMesh mesh, std::uint32_t first, std::span<const Vertex> vertices) {
-    if (mesh.index == 0 || mesh.index >= m_meshes.size()) return;
-    MeshRecord& m = m_meshes[mesh.index];
-    if (first + vertices.size() > m.vertices.size()) return;
-    std::copy(vertices.begin(), vertices.end(), m.vertices.begin() + first);
-    ++m.partialUpdates;
+    MeshRecord* m = LiveMesh(mesh);
+    if (!m || first + vertices.size() > m->vertices.size()) return;
+    std::copy(vertices.begin(), vertices.end(), m->vertices.begin() + first);
+    ++m->partialUpdates;
 }
 
 GpuTexture RecordingDevice::CreateTexture(int, int, const std::uint8_t*, TextureOptions) {
@@ -63,7 +77,12 @@ void RecordingDevice::UpdateTexture(GpuTexture, int x, int y, int w, int h, cons
 }
 
 void RecordingDevice::Destroy(GpuMesh mesh) {
-    if (mesh.index != 0 && mesh.index < m_meshes.size()) m_meshes[mesh.index].alive = false;
+    MeshRecord* m = LiveMesh(mesh);
+    if (!m) return;  // destroyed already: the slot may hold another mesh by now
+    m->alive = false;
+    std::vector<Vertex>().swap(m->vertices);
+    std::vector<std::uint32_t>().swap(m->indices);
+    m_freeMeshes.push_back(mesh.index);
 }
 void RecordingDevice::Destroy(GpuTexture) {}
 void RecordingDevice::Destroy(GpuShader) {}

@@ -2,7 +2,9 @@
 // render pass's CPU cost, and runs that want the renderer's bookkeeping without a GPU.
 //
 // It keeps a summary of each draw (not the instance data, which it only counts and checksums), so a
-// steady frame allocates nothing once its lists have grown.
+// steady frame allocates nothing once its lists have grown. A destroyed mesh's vertices are let go
+// and its slot is reused under a new generation, as a GPU driver would, so a long run that makes and
+// drops meshes holds only the live ones.
 #pragma once
 
 #include <string>
@@ -34,6 +36,7 @@ public:
         std::vector<Vertex> vertices;
         std::vector<std::uint32_t> indices;
         bool alive = false;
+        std::uint32_t generation = 0;
         std::uint32_t partialUpdates = 0;  // UpdateMeshVertices calls
         std::uint32_t fullUpdates = 0;     // CreateMesh / UpdateMesh calls
     };
@@ -42,7 +45,10 @@ public:
     // Keeps a copy of every instance of every draw (tests; a steady frame then allocates).
     void KeepInstances(bool keep) { m_keepInstances = keep; }
     const std::vector<DrawRecord>& Draws() const { return m_draws; }
+    // The mesh's record; null once it is destroyed (or for a handle of an earlier use of its slot).
     const MeshRecord* MeshData(GpuMesh mesh) const;
+    // Meshes created and not yet destroyed.
+    std::size_t LiveMeshes() const { return m_meshes.size() - 1 - m_freeMeshes.size(); }
     std::string ShaderName(GpuShader shader) const;
     std::uint32_t TextureUploads() const { return m_textureUploads; }
     // The rectangle of the last UpdateTexture, and the first pixel it was given.
@@ -74,7 +80,10 @@ public:
 private:
     Vec2 m_size;
     std::vector<DrawRecord> m_draws;
-    std::vector<MeshRecord> m_meshes{MeshRecord{}};
+    MeshRecord* LiveMesh(GpuMesh mesh);
+
+    std::vector<MeshRecord> m_meshes{MeshRecord{}};  // slot 0 is never a mesh
+    std::vector<std::uint32_t> m_freeMeshes;        // slots of destroyed meshes, for reuse
     std::vector<std::string> m_shaders{std::string()};
     std::uint32_t m_textures = 0;
     std::uint32_t m_textureUploads = 0;

@@ -36,13 +36,18 @@ std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resour
     const std::string key = std::string(resourcePath) + "#filter" + std::to_string(static_cast<int>(sampling.filter)) +
                             "#wrap" + std::to_string(static_cast<int>(sampling.wrap));
     if (auto cached = assets.CacheGet<Texture>(key)) return cached;
+    auto tex = DecodeTexture(assets, resourcePath, sampling);
+    if (tex) assets.CachePut<Texture>(key, tex);
+    return tex;
+}
+
+std::shared_ptr<Texture> DecodeTexture(AssetStore& assets, std::string_view resourcePath, TextureOptions sampling) {
     std::shared_ptr<const ImageData> image = assets.LoadImage(resourcePath);
     if (!image || image->Empty()) return nullptr;
     auto tex = Texture::FromImageRows(image->width, image->height, image->pixels, sampling);
     // The texture keeps its own copy of the pixels: the decoded picture would be a second one for
     // as long as the app runs (19 MB for the landscape alone). A second sampling decodes it again.
     assets.CacheForget<const ImageData>(resourcePath);
-    if (tex) assets.CachePut<Texture>(key, tex);
     return tex;
 }
 

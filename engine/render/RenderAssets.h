@@ -26,6 +26,9 @@ class Texture;
 std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath, TextureOptions sampling);
 // The same with the materials' sampling: trilinear (mipmapped), clamped at the edges.
 std::shared_ptr<Texture> LoadTexture(AssetStore& assets, std::string_view resourcePath);
+// The picture as a texture of its own that the store does not keep (it goes when its last user
+// lets go of it); null and one log line when it is missing.
+std::shared_ptr<Texture> DecodeTexture(AssetStore& assets, std::string_view resourcePath, TextureOptions sampling);
 // The material file at `resourcePath`; null and one log line when it is missing or malformed.
 std::shared_ptr<Material> LoadMaterial(AssetStore& assets, std::string_view resourcePath);
 // A material from a JSON object of the form above (textures loaded through `assets`). Bad fields are

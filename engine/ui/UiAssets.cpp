@@ -22,6 +22,12 @@ std::shared_ptr<Sprite> LoadSprite(AssetStore& assets, std::string_view path) {
     return sprite;
 }
 
+std::shared_ptr<Sprite> LoadUncachedSprite(AssetStore& assets, std::string_view path) {
+    auto sprite = Sprite::FromTexture(DecodeTexture(assets, path, kUiSampling));
+    if (sprite) sprite->SetName(std::string(path));
+    return sprite;
+}
+
 std::shared_ptr<Texture> LoadUiTexture(AssetContext& context, std::string_view path) {
     return LoadUiTexture(context.Assets(), path);
 }

@@ -21,6 +21,10 @@ inline constexpr TextureOptions kUiSampling{TextureFilter::Linear, TextureWrap::
 std::shared_ptr<Texture> LoadUiTexture(AssetStore& assets, std::string_view path);
 // A sprite over the whole picture, pivot at its centre.
 std::shared_ptr<Sprite> LoadSprite(AssetStore& assets, std::string_view path);
+// The same, not kept by the store: for pictures shown a while out of a large set (a result list's
+// icons), which would otherwise all stay in memory once each had been shown. The caller keeps what
+// it wants to keep (RecentSprites).
+std::shared_ptr<Sprite> LoadUncachedSprite(AssetStore& assets, std::string_view path);
 
 std::shared_ptr<Texture> LoadUiTexture(AssetContext& context, std::string_view path);
 std::shared_ptr<Sprite> LoadSprite(AssetContext& context, std::string_view path);

@@ -11,6 +11,7 @@
 #include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -134,6 +135,7 @@ nlohmann::json DlgSerch::DumpState() const {
             {"focused", field && field->IsFocused()},
             {"aliases", m_aliasProblem.empty() ? "read" : m_aliasProblem},
             {"listRows", loop ? loop->totalCount : 0},
+            {"picturesKept", m_SpriteDic.Size()},
             {"rows", rows}};
 }
 
@@ -352,28 +354,30 @@ std::string DlgSerch::MoonTimesText(const MoonPhaseInfo& moon) {
 }
 
 std::shared_ptr<engine::Sprite> DlgSerch::Picture(const SerchData& row) {
-    if (auto it = m_SpriteDic.find(row.iconName); it != m_SpriteDic.end()) return it->second;
-    std::string path;
+    if (row.type == InfoType::Title) return nullptr;
+    if (auto kept = m_SpriteDic.Find(row.iconName)) return kept;
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return nullptr;
+    engine::AssetStore& assets = engine->GetAssets();
+    std::shared_ptr<engine::Sprite> sprite;
     switch (row.type) {
         case InfoType::Star:
-            path = kStarIcon;
+            sprite = engine::LoadSprite(assets, kStarIcon);  // one picture for every star
             break;
         case InfoType::Nebula:
-            path = "Nebula/" + row.iconName;
+            // The texture the sky draws the nebula with (same path and sampling): no second copy.
+            sprite = engine::Sprite::FromTexture(engine::LoadTexture(assets, "Nebula/" + row.iconName));
             break;
         case InfoType::Planet:
         case InfoType::Constellation:
-            path = "SerchIcon/" + row.iconName;
+            sprite = engine::LoadUncachedSprite(assets, "SerchIcon/" + row.iconName);
             break;
         case InfoType::Title:
-            return nullptr;
+            break;
     }
-    engine::Engine* engine = engine::Engine::Current();
-    if (!engine) return nullptr;
-    std::shared_ptr<engine::Sprite> sprite = engine::LoadSprite(engine->GetAssets(), path);
     // A picture without pixels is no picture (and is not kept, like a missing one).
     if (!sprite || !(sprite->Size().x > 0) || !(sprite->Size().y > 0)) return nullptr;
-    m_SpriteDic[row.iconName] = sprite;
+    m_SpriteDic.Put(row.iconName, sprite);
     return sprite;
 }
 
@@ -405,15 +409,15 @@ void DlgSerch::SetMoonIcon(engine::Node* cell) {
     engine::Node* picNode = cell->Find("BG/Pic");
     engine::Image* pic = picNode ? picNode->GetComponent<engine::Image>() : nullptr;
     const std::string key = "MoonPhase/" + std::to_string(MoonPhasePicture(moon.phase));
-    std::shared_ptr<engine::Sprite> sprite;
-    if (auto it = m_SpriteDic.find(key); it != m_SpriteDic.end()) {
-        sprite = it->second;
-    } else if (engine::Engine* engine = engine::Engine::Current()) {
-        sprite = engine::LoadSprite(engine->GetAssets(), key);
-        if (sprite && sprite->Size().x > 0 && sprite->Size().y > 0)
-            m_SpriteDic[key] = sprite;
-        else
-            sprite = nullptr;
+    std::shared_ptr<engine::Sprite> sprite = m_SpriteDic.Find(key);
+    if (!sprite) {
+        if (engine::Engine* engine = engine::Engine::Current()) {
+            sprite = engine::LoadUncachedSprite(engine->GetAssets(), key);
+            if (sprite && sprite->Size().x > 0 && sprite->Size().y > 0)
+                m_SpriteDic.Put(key, sprite);
+            else
+                sprite = nullptr;
+        }
     }
     if (pic && sprite) {
         pic->SetSprite(sprite);

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DlgBase.h"
+#include "engine/ui/RecentSprites.h"
 #include "panels/DlgSerch/SearchGroups.h"
 #include "scene/InfoType.h"
 
@@ -49,6 +50,10 @@ public:
     static constexpr const char* kStarIcon = "SerchIcon/star";
     static constexpr float kPictureBox = 80;
     static constexpr float kMoonPictureScale = 0.7f;
+    // Row pictures kept for rows scrolled back to or found again: the list shows 10 rows, this is a
+    // screen and a half. The rest are loaded again when shown (an icon decodes in well under a
+    // millisecond; kept, each is 36 KB of pixels, and there are 98 icons and 30 Moon phases).
+    static constexpr std::size_t kPicturesKept = 16;
 
     // One row of the list. The objects belong to their managers; rows only point at them.
     struct SerchData {
@@ -123,7 +128,9 @@ public:
     std::vector<StarObject*> Stars;
     std::vector<SerchData> curSerchData;
     engine::RecyclingList* loop = nullptr;
-    std::map<std::string, std::shared_ptr<engine::Sprite>> m_SpriteDic;
+    // The rows' pictures by name. A nebula's is the sky's own texture (the sky holds every nebula
+    // picture already); the icons are loaded for the list and only the recent ones stay.
+    engine::RecentSprites m_SpriteDic{kPicturesKept};
 
     engine::Button* m_SerchButton_Button = nullptr;
     engine::Image* m_SerchButton_Image = nullptr;

@@ -284,3 +284,33 @@ TEST(SearchPanelTest, EscapeClosesThePanelWithoutLeavingAndTheTimePanelClosesItT
 }
 
 }  // namespace
+
+// Scrolling through the constellations shows far more pictures than the panel keeps: it keeps at most
+// its recent ones (once it kept every picture it had shown, for the whole run), and every row on show
+// still has its picture.
+TEST(SearchPanelTest, ScrollingThroughManyPicturesKeepsOnlyTheRecentOnes) {
+    AppRun run("search-pictures");
+    Started(run);
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(2);
+    run.Cmd({{"cmd", "text"}, {"text", "座"}});
+    run.Frames(3).Dump();
+    for (int screen = 0; screen < 4; ++screen) {
+        run.Cmd({{"cmd", "drag"}, {"from", {540, 1500}}, {"to", {540, 300}}, {"frames", 10}});
+        run.Frames(30).Dump();
+    }
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    std::vector<std::string> shown;
+    for (const json& d : run.Dumps()) {
+        int onShow = 0;
+        for (const json& r : Rows(d)) {
+            if (!r.contains("Name")) continue;
+            ++onShow;
+            EXPECT_TRUE(r.contains("picture")) << r.dump();
+            if (std::find(shown.begin(), shown.end(), r.at("icon")) == shown.end()) shown.push_back(r.at("icon"));
+        }
+        EXPECT_GE(onShow, 8);
+        EXPECT_LE(d.at("search").at("picturesKept").get<int>(), 16);
+    }
+    EXPECT_GT(shown.size(), 30u);
+}

@@ -96,6 +96,32 @@ TEST_F(RenderResources, ChangingOneVertexSendsOnlyThatRange) {
     EXPECT_EQ(rec->vertices[5].position, (Vec3{1, 2, 3}));
 }
 
+// A mesh let go frees its copy on the device and its slot serves the next mesh; the old handle
+// then reads nothing. (The recording device once kept every destroyed mesh's vertices, so a long run
+// grew by each mesh it had ever drawn, and a stale handle read whatever took its place.)
+TEST_F(RenderResources, MeshesLetGoLeaveTheDeviceAndTheirOldHandlesReadNothing) {
+    RecordingDevice device;
+    GpuMesh first;
+    for (int round = 0; round < 50; ++round) {
+        auto sphere = Mesh::CreateSphere(16, 8);
+        const GpuMesh gpu = sphere->Prepare(device);
+        if (round == 0) first = gpu;
+        ASSERT_NE(device.MeshData(gpu), nullptr);
+        EXPECT_EQ(device.MeshData(gpu)->vertices.size(), sphere->VertexCount());
+        EXPECT_EQ(device.LiveMeshes(), 1u);
+    }
+    EXPECT_EQ(device.LiveMeshes(), 0u);
+    auto quad = Mesh::CreateQuad();
+    const GpuMesh reused = quad->Prepare(device);
+    EXPECT_EQ(reused.index, first.index);  // the one slot served every round
+    EXPECT_NE(reused, first);
+    EXPECT_EQ(device.MeshData(first), nullptr);
+    device.Destroy(first);  // a stale handle destroys nothing
+    ASSERT_NE(device.MeshData(reused), nullptr);
+    EXPECT_EQ(device.MeshData(reused)->vertices.size(), 4u);
+    EXPECT_EQ(device.LiveMeshes(), 1u);
+}
+
 TEST_F(RenderResources, TexturePixelsReachTheDeviceOnlyAfterApply) {
     RecordingDevice device;
     Texture tex(512, 256);
