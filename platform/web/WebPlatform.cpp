@@ -63,6 +63,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
     // The render device draws into its own framebuffer (with depth and stencil) and copies it out.
+    // web/index.html makes the context early with these attributes; keep the two alike.
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_FALSE;
     attrs.stencil = EM_FALSE;
@@ -125,7 +126,7 @@ void WebPlatform::Poll(engine::Input& input) {
     const float pixelsPerCss = cssW > 0 ? static_cast<float>(m_width / cssW) : 1.0f;
     m_text->Want(EngineTextFieldFocused());
     m_input->Apply(input, pixelsPerCss, static_cast<float>(m_height));
-    m_orientation->Poll();
+    m_orientation->Poll(pixelsPerCss, static_cast<float>(m_height));
     Web().Poll();
 }
 
