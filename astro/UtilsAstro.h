@@ -216,6 +216,10 @@ public:
     // its proper motion (when `hip` is a fast star of astro/ProperMotion.h) and by the annual
     // aberration at m_PlacementTime, in m_StoredFrame. The sky root's rotation does the rest.
     static engine::Vec3 StoredStarPosition(double raHours, double decDeg, int hip);
+    // The J2000 right ascension (hours, 0 .. 24) and declination (degrees) of the scene direction
+    // `direction` as the sky stands now: the stars' placement undone (EarchQuaternion, then
+    // m_StoredFrame). Within the annual aberration (20") of the catalogue's places.
+    static engine::Vec2 RaDecOfDirection(const engine::Vec3& direction);
     // Moves the accurate model's placement instant to `utc` (see m_PlacementTime).
     static void SetPlacementTime(const engine::DateTime& utc);
     // The accurate model's sky-root rotation at the universal `utc` for the current observer.

@@ -16,6 +16,7 @@
 // (Meeus, Astronomical Algorithms, ch. 12), in the same sense at every latitude.
 #include "astro/UtilsAstro.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "astro/ApparentSky.h"
@@ -185,6 +186,15 @@ engine::Vec3 UtilsAstro::StoredStarPosition(double raHours, double decDeg, int h
                                   : astro::FromSpherical(raHours * 15 * astro::kDegD, decDeg * astro::kDegD);
     const astro::Vec3d p = m_StoredFrame * astro::Aberrate(j2000, m_PlacementEarthVelocity) * Radius;
     return {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+}
+
+engine::Vec2 UtilsAstro::RaDecOfDirection(const engine::Vec3& direction) {
+    const engine::Vec3 stored = EarchQuaternion.Inverse() * direction.Normalized();
+    const astro::Vec3d eq = m_StoredFrame.Transposed() * astro::Vec3d{stored.x, stored.y, stored.z};
+    double ra = std::atan2(eq.y, eq.x) / (15.0 * astro::kDegD);
+    if (ra < 0) ra += 24.0;
+    const double dec = std::asin(std::clamp(eq.z / eq.Length(), -1.0, 1.0)) / astro::kDegD;
+    return {static_cast<float>(ra), static_cast<float>(dec)};
 }
 
 engine::Quat UtilsAstro::AccurateSkyRotation(const engine::DateTime& utc) {

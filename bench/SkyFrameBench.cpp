@@ -19,6 +19,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scene/MeshGrid.h"
 
 namespace {
 
@@ -53,12 +54,8 @@ RunningApp& App() {
     return app;
 }
 
-void BM_SkyFrameViewTurning(benchmark::State& state) {
-    RunningApp& app = App();
-    if (!app.running || !app.cameraRoot) {
-        state.SkipWithError("the app did not reach the running state, or its scene has no CameraRoot");
-        return;
-    }
+// Frames with the camera root turning by a fifth of a degree each, and their draw calls.
+void TurningFrames(benchmark::State& state, RunningApp& app) {
     float yawDeg = 0;
     for (auto _ : state) {
         yawDeg += 0.2f;
@@ -68,7 +65,31 @@ void BM_SkyFrameViewTurning(benchmark::State& state) {
     }
     state.counters["drawCalls"] = static_cast<double>(app.renderer->LastStats().drawCalls);
 }
+
+bool Ready(benchmark::State& state, const RunningApp& app) {
+    if (app.running && app.cameraRoot) return true;
+    state.SkipWithError("the app did not reach the running state, or its scene has no CameraRoot");
+    return false;
+}
+
+void BM_SkyFrameViewTurning(benchmark::State& state) {
+    RunningApp& app = App();
+    if (Ready(state, app)) TurningFrames(state, app);
+}
 BENCHMARK(BM_SkyFrameViewTurning)->Unit(benchmark::kMillisecond);
 QUORVIA_TIME_BUDGET("BM_SkyFrameViewTurning", "sky frame with view turning, headless", "ms", 2);
+
+// The same with the equatorial grid shown: its lines and the labels where they cross the screen's
+// edges, found again every frame.
+void BM_SkyFrameViewTurningWithGrid(benchmark::State& state) {
+    RunningApp& app = App();
+    if (!Ready(state, app)) return;
+    MeshGrid::singleton().SetStatus(GridStatus::EquatorialCoordinate);
+    TurningFrames(state, app);
+    MeshGrid::singleton().SetStatus(GridStatus::Hide);
+}
+BENCHMARK(BM_SkyFrameViewTurningWithGrid)->Unit(benchmark::kMillisecond);
+QUORVIA_TIME_BUDGET("BM_SkyFrameViewTurningWithGrid", "sky frame with view turning and the grid labelled, headless",
+                    "ms", 0.5);
 
 }  // namespace

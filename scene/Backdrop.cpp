@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PictureSphere.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -88,9 +89,21 @@ void Backdrop::AtmosphereClose() {
 }
 
 void Backdrop::LandscapeOpen() {
-    // The ground's picture is large (its cells take a few milliseconds to look through) and seldom
-    // shown: it is trimmed when first shown, not at start-up.
-    if (engine::MeshRenderer* mr = m_GroundMR()) LeaveOutEmptyCells(*mr);
+    if (engine::MeshRenderer* mr = m_GroundMR()) {
+        const std::shared_ptr<engine::Material>& material = mr->SharedMaterial();
+        engine::Engine* engine = engine::Engine::Current();
+        if (material && !material->GetTexture("_Texture") && engine) {
+            std::shared_ptr<engine::Texture> picture = engine::LoadTexture(engine->GetAssets(), kGroundPicture);
+            if (!picture) {
+                // Without it the ground would be a white wall.
+                engine::Log::Error("backdrop", std::string("the ground's picture ") + kGroundPicture +
+                                                   " could not be loaded; the ground stays hidden");
+                return;
+            }
+            material->SetTexture("_Texture", std::move(picture));
+        }
+        LeaveOutEmptyCells(*mr);
+    }
     if (engine::Node* ground = m_ground.Get()) ground->SetActive(true);
 }
 

@@ -23,6 +23,9 @@ public:
 
     // The ground node's name (a root of the main scene).
     static constexpr const char* kGroundName = "Landscape";
+    // The ground's picture, loaded when the ground is first shown (most never show it: 18 MB and
+    // a long decode saved at start-up).
+    static constexpr const char* kGroundPicture = "Backdrop/Landscape";
 
     // Finds "Stars/Galaxy", its first mesh renderer and the ground node in `scene` (the running
     // engine's when null). What is missing is logged; the operations on it then do nothing.

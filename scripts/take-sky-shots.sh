@@ -62,11 +62,12 @@ winter=2025-01-15T13:00:00Z   # 21:00 in Beijing
 shot looks-opening "$winter" 0 0 0
 aimed looks-orion-50 "$winter" '{"ra":5.6,"dec":1.5,"fov":50}'
 aimed looks-orion-20 "$winter" '{"ra":5.6,"dec":-2.0,"fov":20}'
-shot looks-pleiades-5 "$winter" 614 295 27
-shot looks-m31-10 "$winter" 278 195 24
+aimed looks-pleiades-5 "$winter" '{"ra":3.79,"dec":24.1,"fov":5}'
+aimed looks-m31-10 "$winter" '{"ra":0.712,"dec":41.27,"fov":10}'
 aimed looks-grid-equatorial "$winter" '{"ra":5.6,"dec":1.5,"fov":50}' "${equatorial[@]}"
 aimed looks-landscape "$winter" '{"alt":10,"az":0}' "${landscape[@]}"
-shot looks-scorpius-sagittarius 2025-07-10T13:00:00Z -560 56 0
+# Scorpius and Sagittarius low in the south, the Milky Way's brightest clouds between them.
+aimed looks-scorpius-sagittarius 2025-07-10T13:00:00Z '{"ra":17.6,"dec":-28,"fov":50}'
 # Noon: the Sun in the south and Venus 52 degrees east of it.
 aimed looks-daylight-noon 2025-01-15T04:00:00Z '{"alt":26,"az":147,"fov":80}' "${atmosphere[@]}"
 # 40 minutes after sunset: the glow in the south-west, Venus and Saturn above it.

@@ -46,11 +46,10 @@ try {
     const page = await context.newPage();
     await harness.storePrefs()(page);
     await page.goto(env.site.url + harness.testClock);
-    await page.waitForFunction(() => window.Module && Module.quorviaTest && Module.quorviaTest.dump().app.ReadyUpdate === true,
+    // The start-up's last stage hides the loading panel and the black background in front of the
+    // sky, and that frame draws the sky: the first animation frame after it sees the state.
+    await page.waitForFunction(() => window.Module && Module.quorviaTest && Module.quorviaTest.dump().app.startup === 'running',
                                null, { polling: 'raf', timeout: 60000 });
-    // The sky is drawn in the frame after the start-up is ready.
-    const start = await page.evaluate(() => Module.quorviaTest.frames());
-    await page.waitForFunction((n) => Module.quorviaTest.frames() > n, start, { polling: 'raf' });
     firstSky.push(await page.evaluate(() => performance.now()) / 1000);
     if (run === 0) {
       await harness.frames(page, 20);

@@ -38,6 +38,17 @@ public:
     Vec3 Acceleration() const { return m_acceleration; }
     Vec3 RawMagnetometer() const { return m_rawMagnetometer; }
 
+    // Where a tap asks for the motion sensors: the compass's button, in screen pixels (origin
+    // bottom-left), written by the app while it shows. A browser that needs the user's leave (iOS)
+    // may ask only inside the DOM handler of that very tap, before the app has seen it, so the
+    // platform must know the place beforehand. Zero size: nowhere.
+    struct Area {
+        float x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Area&) const = default;
+    };
+    void SetPermissionArea(const Area& area) { m_permissionArea = area; }
+    const Area& PermissionArea() const { return m_permissionArea; }
+
     // Platform side.
     void SetSupported(bool gyro, bool accelerometer, bool magnetometer) {
         m_gyroSupported = gyro;
@@ -68,6 +79,7 @@ private:
     Vec3 m_rotationRateUnbiased;
     Vec3 m_acceleration;
     Vec3 m_rawMagnetometer;
+    Area m_permissionArea;
     long long m_attitudeReadings = 0;
     long long m_rateReadings = 0;
 };

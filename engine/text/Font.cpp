@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "engine/log/Log.h"
 
@@ -124,7 +123,17 @@ std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
-    font->m_impl->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read of the file's size (a CJK font is megabytes: taken a character at a time through
+    // a stream iterator it cost a frame of 15 ms).
+    std::vector<unsigned char>& bytes = font->m_impl->bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    }
     const unsigned char* data = font->m_impl->bytes.data();
     std::string why;
     const long long offset = CheckedFaceOffset(font->m_impl->bytes, faceIndex, why);

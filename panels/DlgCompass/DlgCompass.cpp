@@ -16,6 +16,7 @@
 #include "engine/tasks/Awaitables.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Widgets.h"
 #include "scene/StarManager.h"
 
@@ -99,11 +100,25 @@ void DlgCompass::Update() {
     if (!Prepared) return;
     const float dt = engine::Time::DeltaTime();
     if (m_bVisible) UpdateRose();
+    PublishPermissionArea();
     if (AimActive()) UpdateAim(dt);
     if (noticeSeconds > 0) {
         noticeSeconds -= engine::Time::UnscaledDeltaTime();
         if (noticeSeconds <= 0 && !m_compassReady) HideHint();
     }
+}
+
+void DlgCompass::PublishPermissionArea() {
+    engine::Engine* engine = engine::Engine::Current();
+    if (!engine) return;
+    engine::Sensors::Area area;
+    const engine::RectTransform* rt =
+        m_bVisible && m_Rotation_Bg_Button ? engine::RectTransform::Find(m_Rotation_Bg_Button->GetNode()) : nullptr;
+    if (rt && m_Rotation_Bg_Button->GetNode()->ActiveInHierarchy()) {
+        const engine::Rect r = rt->ScreenRect();
+        area = {r.x, r.y, r.width, r.height};
+    }
+    engine->GetPlatform().GetSensors().SetPermissionArea(area);
 }
 
 float DlgCompass::RoseAngle(const engine::Vec3& forward, float last) {

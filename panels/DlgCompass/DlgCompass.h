@@ -130,6 +130,9 @@ private:
     engine::Task<void> CompassTap();
     void Toggle();
     void UpdateRose();
+    // The rose's place, where a tap asks for the motion sensors (engine::Sensors::PermissionArea);
+    // nowhere while the panel is hidden.
+    void PublishPermissionArea();
     void UpdateAim(float dt);
     // The angular distance from the screen centre to a quarter of its width from the left edge.
     float ConeLimit() const;

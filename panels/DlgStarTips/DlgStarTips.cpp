@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+#include "astro/UtilsAstro.h"
 #include "core/AppSession.h"
-#include "core/ScreenPanels.h"
 #include "core/Global.h"
+#include "core/ScreenPanels.h"
 #include "engine/log/Log.h"
 #include "engine/math/Color.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tasks/Awaitables.h"
+#include "engine/scene/Scene.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "scene/Backdrop.h"
 #include "scene/ConstellationLine.h"
+#include "scene/GridEdgeLabels.h"
+#include "scene/MeshGrid.h"
 #include "scene/SkyObjects.h"
 #include "scene/StarManager.h"
 
@@ -59,9 +64,74 @@ void DlgStarTips::Init2() {
 }
 
 void DlgStarTips::Update() {
-    if (!IsVisible() || Binding.empty()) return;
+    if (!IsVisible()) return;
+    UpdateGridLabels();
     for (const BoundLabel& b : Binding) {
         SetTipsPosition(b.object.Get(), b.label.Get(), BodyLabelHeight(b.object.Get(), b.label.Get()), b.fade);
+    }
+}
+
+void DlgStarTips::UpdateGridLabels() {
+    const MeshGrid& grid = MeshGrid::singleton();
+    const bool shown = grid.root && grid.root->ActiveInHierarchy() && grid.Status() != GridStatus::Hide;
+    engine::Engine* engine = engine::Engine::Current();
+    engine::Camera* cam = engine ? engine::Camera::Main(engine->GetScene()) : nullptr;
+    std::vector<GridEdgeLabel> labels;
+    if (shown && cam) {
+        const engine::CameraProjection proj = cam->Projection();
+        GridEdgeView view;
+        view.cameraRotation = proj.rotation;
+        view.fovDeg = proj.fovDeg;
+        view.screen = proj.pixelSize;
+        view.gridRotation = grid.root->Rotation();
+        view.equatorial = grid.Status() == GridStatus::EquatorialCoordinate;
+        labels = FindGridEdgeLabels(view, [](const engine::Vec3& d) { return UtilsAstro::RaDecOfDirection(d).x; });
+    }
+    if (labels.empty() && m_gridLabels.empty()) return;
+    // The pool and its parent are made the first time the grid shows.
+    if (!m_GridParent && m_StarParent) {
+        if (engine::Scene* scene = m_StarParent.Get()->GetScene()) {
+            engine::Node* stars = m_StarParent.Get();
+            engine::Node* parent = scene->CreateNode("GridParent", stars->Parent());
+            auto* rect = parent->AddComponent<engine::RectTransform>();
+            if (const engine::RectTransform* like = engine::RectTransform::Find(stars)) rect->SetAnchoring(like->Anchoring());
+            parent->SetLocalPosition(stars->LocalPosition());
+            m_GridParent = parent->Handle();
+        }
+    }
+    engine::Node* parent = m_GridParent.Get();
+    engine::RectTransform* parentRect = parent ? engine::RectTransform::Find(parent) : nullptr;
+    engine::Color colour = grid.Status() == GridStatus::EquatorialCoordinate ? MeshGrid::kEquatorialColor : MeshGrid::kHorizonColor;
+    colour.a = 0.9f;
+    while (parent && m_gridLabels.size() < std::min(labels.size(), kGridLabelPool)) {
+        engine::Node* label = CopyTemplate(TipsTemplate.Get(), parent, false);
+        if (!label) break;
+        if (engine::Text* t = TipsText(label)) t->SetFontSize(kGridFontSize);
+        m_gridLabels.push_back(label->Handle());
+    }
+    for (std::size_t i = 0; i < m_gridLabels.size(); ++i) {
+        engine::Node* label = m_gridLabels[i].Get();
+        if (!label) continue;
+        engine::Text* text = TipsText(label);
+        engine::Vec2 q;
+        if (i >= labels.size() || !text || !parentRect) {
+            if (label->ActiveSelf()) label->SetActive(false);
+            continue;
+        }
+        if (text->GetText() != labels[i].text) text->SetText(labels[i].text);
+        text->SetColor(colour);
+        // The whole text on the screen: its centre moved in from the edge by half its size.
+        const engine::Vec2 half = text->PreferredSize() * (0.5f * parent->LossyScale().y) + engine::Vec2{4, 4};
+        const engine::Vec2 screen = cam->PixelSize();
+        const engine::Vec2 at{std::clamp(labels[i].screen.x, half.x, std::max(half.x, screen.x - half.x)),
+                              std::clamp(labels[i].screen.y, half.y, std::max(half.y, screen.y - half.y))};
+        if (!parentRect->ScreenPointToLocal(at, q)) {
+            label->SetActive(false);
+            continue;
+        }
+        label->SetLocalPosition({q.x, q.y, 0});
+        label->SetActive(true);
+        if (FallsOnPanel(label, 0.0f)) label->SetActive(false);
     }
 }
 

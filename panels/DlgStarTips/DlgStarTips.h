@@ -9,6 +9,9 @@
 // (core/ScreenPanels.h: the clock pill, the layer button, ...), and it fades as a bright sky hides
 // its object (the star's or planet's magnitude, the figures' fade; StarPhotometry::SkyFade).
 //
+// While the coordinate grid shows, the overlay also labels where its lines cross the screen's edges
+// (scene/GridEdgeLabels.h), in the grid's colour, from a pool of labels of its own.
+//
 // The records' flags isShowTips and isShowSign are the only link between a record and its widget:
 // each temporary widget has its own frame loop, which removes the widget on the first frame it sees
 // its flag cleared. Main thread only.
@@ -48,8 +51,11 @@ public:
     void SetVisible(bool bIsVisible) override { DlgBase<DlgStarTips>::SetVisible(bIsVisible); }
     void Init() override;
     void Init2() override;
-    // Every frame (panel manager): places the permanent labels while the panel is visible.
+    // Every frame (panel manager): places the permanent labels and the grid's edge labels while the
+    // panel is visible.
     void Update();
+    static constexpr float kGridFontSize = 24.0f;
+    static constexpr std::size_t kGridLabelPool = 48;
 
     void SetStarActive(bool active);
     void SetConstellationActive(bool active);
@@ -85,6 +91,11 @@ private:
     DlgStarTips() = default;
     engine::Node* CopyTemplate(engine::Node* tmpl, engine::Node* parent, bool active);
 
+    // The grid's edge labels for this frame: as many pool labels shown as there are crossings.
+    void UpdateGridLabels();
+
     engine::NodeHandle m_StarParent;
+    engine::NodeHandle m_GridParent;
+    std::vector<engine::NodeHandle> m_gridLabels;
     engine::NodeHandle m_ConstellationParent;
 };

@@ -39,15 +39,32 @@ EM_JS(void, quorvia_orientation_listen, (), {
     };
     window.addEventListener("deviceorientationabsolute", onEvent);
     window.addEventListener("deviceorientation", onEvent);
+    // iOS: the permission can be asked only inside a user gesture's own handler. The app cannot
+    // answer in time (it sees the touch in its next frame), so it publishes where its compass
+    // button is (quorvia_orientation_area), and the touch that ends inside it asks.
     if (typeof DeviceOrientationEvent !== "undefined" && typeof DeviceOrientationEvent.requestPermission === "function") {
-        const ask = () => {
-            window.removeEventListener("touchend", ask, true);
+        let granted = false;
+        window.addEventListener("touchend", (e) => {
+            const area = Module.quorviaMotionArea;
+            const touch = e.changedTouches && e.changedTouches[0];
+            if (granted || !area || !touch) return;
+            const box = Module.canvas.getBoundingClientRect();
+            const x = touch.clientX - box.left, y = touch.clientY - box.top;
+            if (x < area[0] || x > area[2] || y < area[1] || y > area[3]) return;
             DeviceOrientationEvent.requestPermission().then(
-                (answer) => { if (answer !== "granted") console.warn("compass: the motion sensors were refused"); },
+                (answer) => {
+                    if (answer === "granted") granted = true;
+                    else console.warn("compass: the motion sensors were refused");
+                },
                 (err) => console.warn("compass: cannot ask for the motion sensors: " + err));
-        };
-        window.addEventListener("touchend", ask, true);
+        }, true);
     }
+});
+
+// Where a touch asks for the motion sensors, CSS pixels from the canvas's top-left corner; an
+// empty box: nowhere.
+EM_JS(void, quorvia_orientation_area, (double left, double top, double right, double bottom), {
+    Module.quorviaMotionArea = right > left && bottom > top ? [left, top, right, bottom] : null;
 });
 
 }  // namespace
@@ -70,9 +87,18 @@ void WebOrientation::Reading(float x, float y, float z, float w) {
     m_readThisFrame = true;
 }
 
-void WebOrientation::Poll() {
+void WebOrientation::Poll(float pixelsPerCss, float screenHeight) {
     if (m_held && !m_readThisFrame && m_sensors.GyroEnabled()) m_sensors.SetAttitude(*m_held);
     m_readThisFrame = false;
+    const engine::Sensors::Area& area = m_sensors.PermissionArea();
+    if (area == m_publishedArea && pixelsPerCss == m_publishedScale && screenHeight == m_publishedHeight) return;
+    m_publishedArea = area;
+    m_publishedScale = pixelsPerCss;
+    m_publishedHeight = screenHeight;
+    // Engine pixels from the bottom-left become CSS pixels from the top-left.
+    const double s = pixelsPerCss > 0 ? pixelsPerCss : 1.0;
+    quorvia_orientation_area(area.x / s, (screenHeight - area.y - area.height) / s, (area.x + area.width) / s,
+                             (screenHeight - area.y) / s);
 }
 
 WebOrientation::WebOrientation(engine::Sensors& sensors) : m_sensors(sensors) {

@@ -13,9 +13,11 @@
 // that reports at the frame rate would, until an event without angles says the sensor has gone.
 // A page that never had a reading reports nothing.
 //
-// iOS asks the user first: DeviceOrientationEvent.requestPermission() is called from the first
-// touch's DOM handler (a user gesture, which the call needs); a refusal leaves the sensor silent,
-// and the compass then reads no attitude.
+// iOS asks the user first: DeviceOrientationEvent.requestPermission() is called from the DOM
+// handler of a touch that ends on the compass's button (the call needs to be inside the gesture's
+// own handler), whose place the app publishes (engine::Sensors::PermissionArea) and Poll hands to
+// the page. Once granted it is not asked again; a refusal leaves the sensor silent, and the compass
+// then reads no attitude (the next tap on the button asks again).
 #pragma once
 
 #include <optional>
@@ -34,13 +36,17 @@ public:
     // DOM side: one reading; the sensor stopped giving angles.
     void Reading(float x, float y, float z, float w);
     void Gone() { m_held.reset(); }
-    // Once a frame, before the app reads the sensors: the held reading again if no event came.
-    void Poll();
+    // Once a frame, before the app reads the sensors: the held reading again if no event came, and
+    // the permission area to the page (`pixelsPerCss` and `screenHeight` in engine pixels place it).
+    void Poll(float pixelsPerCss, float screenHeight);
 
 private:
     engine::Sensors& m_sensors;
     std::optional<engine::Quat> m_held;
     bool m_readThisFrame = false;
+    engine::Sensors::Area m_publishedArea;
+    float m_publishedScale = 0;
+    float m_publishedHeight = 0;
 };
 
 }  // namespace platform

@@ -62,10 +62,12 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
-    // The render device draws into its own framebuffer (with depth and stencil) and copies it out.
+    // With depth and stencil in the canvas's own framebuffer the render device draws straight into
+    // it (no frame-sized buffer of its own copied out at every frame's end). web/index.html makes
+    // the context early with these attributes; keep the two alike.
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;
-    attrs.stencil = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
     attrs.antialias = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(options.canvas.c_str(), &attrs);
     if (context <= 0) {
@@ -125,7 +127,7 @@ void WebPlatform::Poll(engine::Input& input) {
     const float pixelsPerCss = cssW > 0 ? static_cast<float>(m_width / cssW) : 1.0f;
     m_text->Want(EngineTextFieldFocused());
     m_input->Apply(input, pixelsPerCss, static_cast<float>(m_height));
-    m_orientation->Poll();
+    m_orientation->Poll(pixelsPerCss, static_cast<float>(m_height));
     Web().Poll();
 }
 

@@ -167,6 +167,16 @@ protected:
         cmd({{"cmd", "frames"}, {"n", 90}});
         shoot("6", "none");
         s_status4 = RunApp("grid", script);
+
+        // Jupiter (altitude 58, azimuth 244.5) 19.5 degrees straight above the view's centre: its
+        // name, lifted above it, would stand on the clock pill.
+        script.clear();
+        cmd({{"cmd", "clock"}, {"utc", "2025-01-15T15:19:00Z"}});
+        cmd({{"cmd", "frames"}, {"n", 60}});
+        cmd({{"cmd", "act"}, {"name", "look"}, {"args", {{"alt", 38.55}, {"az", 244.5}, {"fov", 50}}}});
+        cmd({{"cmd", "frames"}, {"n", 30}});
+        shoot("9", "none");
+        s_status5 = RunApp("pill", script);
     }
 
     static int RunApp(const std::string& name, const std::string& script) {
@@ -180,7 +190,7 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(fs::exists(kApp)) << kApp << " is not built";
-        for (int status : {s_status, s_status2, s_status3, s_status4}) {
+        for (int status : {s_status, s_status2, s_status3, s_status4, s_status5}) {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "an app run failed:\n" << Output();
         }
     }
@@ -226,6 +236,7 @@ protected:
     static inline int s_status2 = -1;
     static inline int s_status3 = -1;
     static inline int s_status4 = -1;
+    static inline int s_status5 = -1;
 };
 
 TEST_F(SkyRender, TheMoonAndJupiterStandAtThePixelsTheCameraPredicts) {
@@ -437,6 +448,49 @@ int WidestGridCore(const engine::ImageData& img, int& lines) {
         }
     }
     return widest;
+}
+
+// The grid's lines are labelled where they cross the screen's edges, and no label, of the grid or of
+// a star, a body or a constellation, stands on a panel (the clock pill, the buttons, the compass).
+TEST_F(SkyRender, TheGridIsLabelledAtTheScreensEdgesAndNoLabelStandsOnAPanel) {
+    const char* panels[] = {"UIRoot/DlgTimePanel/DefaultTime", "UIRoot/DlgLayer/LayerButton", "UIRoot/DlgMenu/MenuButton",
+                            "UIRoot/DlgSerch/SerchButton",    "UIRoot/DlgRuler2/ButtonBG",  "UIRoot/DlgCompass/Rotation"};
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+        const Shot shot = Load(i);
+        SCOPED_TRACE(::testing::Message() << "shot " << i);
+        std::vector<std::vector<float>> rects;
+        for (const json& u : shot.dump["ui"]) {
+            const std::string path = u["path"].get<std::string>();
+            const bool panel = std::find(std::begin(panels), std::end(panels), path) != std::end(panels);
+            if (panel && u["active"].get<bool>()) rects.push_back(u["rect"].get<std::vector<float>>());
+        }
+        EXPECT_GE(rects.size(), 4u) << "the panels are not in the dump";
+        int gridLabels = 0;
+        for (const json& u : shot.dump["ui"]) {
+            const std::string path = u["path"].get<std::string>();
+            if (path.rfind("UIRoot/DlgStarTips/", 0) != 0 || !u.contains("text") || !u["active"].get<bool>()) continue;
+            const float x = u["center"][0].get<float>(), y = u["center"][1].get<float>();
+            for (const std::vector<float>& r : rects) {
+                EXPECT_FALSE(x >= r[0] && x <= r[0] + r[2] && y >= r[1] && y <= r[1] + r[3])
+                    << u["text"].get<std::string>() << " at " << x << ", " << y << " stands on a panel";
+            }
+            if (path.find("/GridParent/") == std::string::npos) continue;
+            ++gridLabels;
+            const bool nearAnEdge = x < 120 || x > 960 || y < 90 || y > 1830;
+            EXPECT_TRUE(nearAnEdge) << u["text"].get<std::string>() << " at " << x << ", " << y;
+        }
+        if (i == 9) {
+            const std::optional<engine::Vec3> jupiter = NodePosition(shot.dump, "Planets/JUPITER");
+            ASSERT_TRUE(jupiter.has_value());
+            const engine::Vec3 at = Projection(shot.dump, shot.dump["camera"]["fov"].get<float>()).WorldToScreenPoint(*jupiter);
+            EXPECT_NEAR(at.y, 1920 - 232, 20) << "Jupiter is not where its name would reach the pill";
+        }
+        if (i == 5 || i == 6) {
+            EXPECT_GE(gridLabels, 2) << "the grid shows: its lines are labelled";
+        } else {
+            EXPECT_EQ(gridLabels, 0) << "no grid, no grid labels";
+        }
+    }
 }
 
 // The grid lines keep their width rule (a ribbon some 11-14 px wide) but read as thin lines: the

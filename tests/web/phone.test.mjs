@@ -88,3 +88,52 @@ test('the orientation override reaches the sensors and drives the compass mode',
     await context.close();
   }
 });
+
+// iOS asks for the motion sensors through DeviceOrientationEvent.requestPermission(), which works
+// only inside the DOM handler of the user's own gesture: here a page-defined stand-in records
+// each call with the event being handled then and where that touch ended.
+test('a page that asks for the motion sensors asks in the compass tap itself, once granted never again', async () => {
+  const context = await phoneContext(env.browser);
+  try {
+    const { page } = await openApp(context, env.site.url + testClock, {
+      before: async (p) => {
+        await storePrefs()(p);
+        await p.addInitScript(() => {
+          window.permissionAsks = [];
+          let lastEnd = null;
+          window.addEventListener('touchend', (e) => {
+            const t = e.changedTouches[0];
+            lastEnd = t ? [t.clientX, t.clientY] : null;
+          }, true);
+          DeviceOrientationEvent.requestPermission = () => {
+            window.permissionAsks.push({ during: window.event ? window.event.type : null, at: lastEnd });
+            return Promise.resolve('granted');
+          };
+        });
+      },
+    });
+    const cdp = await context.newCDPSession(page);
+    const asks = () => page.evaluate(() => window.permissionAsks);
+    // A tap on the sky asks nothing.
+    await touchGesture(page, cdp, [{ x: 195, y: 300, id: 1 }], []);
+    await frames(page, 3);
+    assert.deepEqual(await asks(), []);
+    const d = await page.evaluate(() => Module.quorviaTest.dump());
+    const rose = uiNode(d, 'UIRoot/DlgCompass/Rotation/Bg');
+    assert.ok(rose?.rect, 'the compass rose is on screen');
+    await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+    const first = await asks();
+    assert.equal(first.length, 1, JSON.stringify(first));
+    assert.equal(first[0].during, 'touchend', 'asked inside the touch\'s own handler');
+    const ratio = d.screen.w / 390;
+    const [x, y] = first[0].at;
+    assert.ok(x >= rose.rect[0] / ratio && x <= (rose.rect[0] + rose.rect[2]) / ratio &&
+              y >= rose.rect[1] / ratio && y <= (rose.rect[1] + rose.rect[3]) / ratio,
+              `the asking touch (${x}, ${y}) lies on the rose ${JSON.stringify(rose.rect)} / ${ratio}`);
+    // Granted: the next tap on the rose asks no more.
+    await tapNode(page, cdp, 'UIRoot/DlgCompass/Rotation/Bg');
+    assert.equal((await asks()).length, 1);
+  } finally {
+    await context.close();
+  }
+});

@@ -341,7 +341,7 @@ void DrawGlobular(Canvas& c, const NebulaPicture& d, std::uint32_t seed) {
 // Open clusters: a loose group of stars of very different brightness, somewhat concentrated, young
 // and blue-white with a few yellow giants, over a trace of unresolved light. The brightest members
 // are the catalogue's own stars, drawn sharp over the picture, so the picture's stars are its fainter
-// members: small and dim, never competing with the real ones.
+// members: small and dim (a third of full light at most), never competing with the real ones.
 void DrawStarGroup(Canvas& c, const NebulaPicture& d, std::uint32_t seed, float glow, float density) {
     Random rnd(seed);
     const float radius = std::min(static_cast<float>(std::max(d.majorFraction, 0.25)), 0.72f);
@@ -358,7 +358,7 @@ void DrawStarGroup(Canvas& c, const NebulaPicture& d, std::uint32_t seed, float 
         const Rgb colour =
             rnd.Next() < 0.12f ? Rgb{1.0f, 0.8f, 0.55f} : Mix(kBlueWhite, kStarWhite, rnd.Next());
         c.Star(r * std::cos(phi), r * std::sin(phi), sigma * (0.9f + 0.4f * bright), colour,
-               0.2f + 0.5f * bright);
+               0.12f + 0.3f * bright);
     }
 }
 

@@ -299,3 +299,34 @@ TEST(SkyModelTest, SimpleModelRisingsAgainstReference) {
                 sunCount ? sunSum / sunCount : 0.0, sunLargest, sunCount, planetLargest);
     EXPECT_GT(sunCount, 10);
 }
+
+TEST(SkyModelTest, TheRightAscensionAndDeclinationOfADirectionUndoTheStarsPlacement) {
+    // A star's drawn direction, some hours after start-up, read back as the catalogue's place (to
+    // the aberration the placement adds), in both models.
+    struct Star {
+        double ra, dec;
+    } stars[] = {{6.752477, -16.716117}, {5.919529, 7.407064}, {18.615649, 38.783692}, {0.13979, 29.090432}, {23.9, -60}};
+    for (SkyModelKind kind : {SkyModelKind::Accurate, SkyModelKind::Simple}) {
+        SkyModel::Select(kind);
+        UtilsAstro::m_Latitude = 39.9f;
+        UtilsAstro::m_Longitude = 116.38f;
+        UtilsAstro::InitAxis(DateTime(2025, 1, 15, 13, 0, 0));
+        UtilsAstro::_Time = DateTime(2025, 1, 15, 17, 30, 0);
+        UtilsAstro::UpdateRotation();
+        for (const Star& s : stars) {
+            const engine::Vec3 placed = SkyModel::IsAccurate()
+                                            ? UtilsAstro::StoredStarPosition(s.ra, s.dec, 0)
+                                            : UtilsAstro::AltAz2Position(
+                                                  SkyModel::Star(116.38, 39.9, s.ra, s.dec, UtilsAstro::m_StartTime).x,
+                                                  SkyModel::Star(116.38, 39.9, s.ra, s.dec, UtilsAstro::m_StartTime).y);
+            const engine::Vec2 raDec = UtilsAstro::RaDecOfDirection(UtilsAstro::EarchQuaternion * placed);
+            double dRa = std::fabs(raDec.x - s.ra);
+            dRa = std::min(dRa, 24.0 - dRa);
+            EXPECT_LT(dRa * 15.0 * std::cos(s.dec * M_PI / 180.0), 0.02) << s.ra << " " << SkyModel::Name(kind);
+            EXPECT_NEAR(raDec.y, s.dec, 0.02) << s.ra << " " << SkyModel::Name(kind);
+        }
+    }
+    SkyModel::Select(SkyModelKind::Accurate);
+    Global::ResetClock();
+    UtilsAstro::_Time = DateTime();
+}

@@ -1,6 +1,7 @@
 // The compass panel's rose and aim guide, in-process on its real layout: the rose's heading, the
 // guide's angle, turn and stretch for targets around the viewer (straight behind gave NaN once), the
-// clamped fades, and the sky tap that closes the guide unless it ends a drag.
+// clamped fades, the sky tap that closes the guide unless it ends a drag, and the rose's place
+// published as where a tap asks for the motion sensors.
 #include "panels/DlgCompass/DlgCompass.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/ui/Widgets.h"
 #include "tests/support/FixedPlatform.h"
 
 namespace {
@@ -136,6 +139,21 @@ TEST_F(DlgCompassPanelTest, ASkyTapClosesTheGuideButTheEndOfADragDoesNot) {
     engine::PointerEventData tap;
     p.OnClickReturn(tap);
     EXPECT_FALSE(p.AimActive());
+}
+
+TEST_F(DlgCompassPanelTest, WhileItShowsTheRoseIsWhereATapAsksForTheMotionSensors) {
+    DlgCompass& p = DlgCompass::singleton();
+    const engine::Sensors& sensors = s_platform->GetSensors();
+    Frames(1);
+    const engine::Rect rose = engine::RectTransform::Find(p.m_Rotation_Bg_Button->GetNode())->ScreenRect();
+    ASSERT_GT(rose.width, 0);
+    EXPECT_EQ(sensors.PermissionArea(), (engine::Sensors::Area{rose.x, rose.y, rose.width, rose.height}));
+    p.SetVisible(false);
+    Frames(1);
+    EXPECT_EQ(sensors.PermissionArea(), engine::Sensors::Area{}) << "a hidden panel asks nowhere";
+    p.SetVisible(true);
+    Frames(1);
+    EXPECT_GT(sensors.PermissionArea().width, 0);
 }
 
 }  // namespace
