@@ -10,9 +10,13 @@ namespace {
 platform::FetchWebClient* g_client = nullptr;
 
 // Starts fetch(url); its end calls quorvia_fetch_done with the body (malloc'd, for C++ to free).
+// A request the page started early (web/index.html's Module.quorviaPrefetched, keyed by the same
+// address) is taken over instead, once.
 EM_JS(void, quorvia_fetch_start, (int id, const char* urlText, double timeoutMs, double maxBytes), {
     const url = UTF8ToString(urlText);
-    const controller = new AbortController();
+    const early = Module.quorviaPrefetched && Module.quorviaPrefetched[url];
+    if (early) delete Module.quorviaPrefetched[url];
+    const controller = early ? early.controller : new AbortController();
     let timedOut = false, done = false;
     const timer = setTimeout(() => { timedOut = true; controller.abort(); }, timeoutMs);
     const finish = (status, bytes, error, tooLarge) => {
@@ -28,7 +32,7 @@ EM_JS(void, quorvia_fetch_start, (int id, const char* urlText, double timeoutMs,
         const message = allocateUTF8(error || "");
         _quorvia_fetch_done(id, status, pointer, length, message, tooLarge ? 1 : 0, timedOut ? 1 : 0);
     };
-    fetch(url, { signal: controller.signal, redirect: "follow", credentials: "same-origin" })
+    (early ? early.response : fetch(url, { signal: controller.signal, redirect: "follow", credentials: "same-origin" }))
         .then(async (response) => {
             const declared = Number(response.headers.get("Content-Length") || 0);
             if (declared > maxBytes) {

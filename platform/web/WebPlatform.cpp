@@ -62,11 +62,12 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(const WebPlatformOptions& optio
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 2;
     attrs.minorVersion = 0;
-    // The render device draws into its own framebuffer (with depth and stencil) and copies it out.
-    // web/index.html makes the context early with these attributes; keep the two alike.
+    // With depth and stencil in the canvas's own framebuffer the render device draws straight into
+    // it (no frame-sized buffer of its own copied out at every frame's end). web/index.html makes
+    // the context early with these attributes; keep the two alike.
     attrs.alpha = EM_FALSE;
-    attrs.depth = EM_FALSE;
-    attrs.stencil = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
     attrs.antialias = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(options.canvas.c_str(), &attrs);
     if (context <= 0) {
