@@ -339,5 +339,9 @@ QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "peakRssMiB", "soak peak resident
                        200);
 QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "rssGrowthMiB", "soak resident set growth after frame 10000",
                        "MiB", 1);
+// What the program holds, without the allocator's own growth (an arena that grows by a page run while
+// the bytes in use do not): a leak raises this one in every run.
+QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "heapGrowthMiB", "soak heap in use growth after frame 10000",
+                       "MiB", 1);
 
 }  // namespace
