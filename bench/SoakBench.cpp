@@ -4,9 +4,11 @@
 // how much the resident set grew after frame 10,000.
 //
 // The first 10,000 frames visit every state on purpose: each button the interface shows is tapped
-// once (new panels bring new buttons, which are tapped in their turn), and pinches go to both ends of
-// the zoom, so that every panel has been built and every cache filled (nebula pictures, glyphs) before
-// the measurement starts. Growth after that comes from what repeats, which is where leaks show.
+// once (new panels bring new buttons, which are tapped in their turn), one search lists the
+// constellations and scrolls through them (the list keeps its recent pictures), and pinches go to
+// both ends of the zoom, so that every panel has been built and every cache filled (nebula pictures,
+// glyphs, the search list's pictures) before the measurement starts. Growth after that comes from
+// what repeats, which is where leaks show.
 //
 // The renderer sends a mesh to the device the first time it is in view, and keeps it there while its
 // node lives: the sky's 1,800 meshes (15 MiB: grid circles, figure segments, picture quads) reach
@@ -122,8 +124,19 @@ private:
         engine::Vec2 point;  // engine pixels
     };
 
-    // The next button not yet tapped, or a pinch to one end of the zoom when all were.
+    // The search once, the next button not yet tapped, or a pinch to one end of the zoom.
     void StartVisit() {
+        // The search first, while the layers are as the app starts (the figures on, so that the
+        // constellations are found).
+        if (!m_searched) {
+            for (const Target& t : m_targets) {
+                if (t.path == "UIRoot/DlgSerch/SerchButton") {
+                    SearchAndScroll(t.point);
+                    m_searched = true;
+                    return;
+                }
+            }
+        }
         for (const Target& t : m_targets) {
             if (m_visited.insert(t.path).second) {
                 Tap(t.point);
@@ -150,6 +163,52 @@ private:
                 {w.value("path", std::string()),
                  {c[0].get<float>(), static_cast<float>(m_platform.ScreenHeight()) - c[1].get<float>()}});
         }
+    }
+
+    // Closes what is open, opens the search, lists every constellation, scrolls the list up four
+    // screens, closes it.
+    void SearchAndScroll(engine::Vec2 button) {
+        for (int i = 0; i < 3; ++i) {
+            PressKey("Escape");
+            Idle(4);
+        }
+        Tap(button);
+        Idle(4);
+        m_pending.push_back([](engine::Input& in) { in.AddText("座"); });
+        Idle(4);
+        const float w = static_cast<float>(m_platform.ScreenWidth());
+        const float h = static_cast<float>(m_platform.ScreenHeight());
+        for (int screen = 0; screen < 4; ++screen) {
+            Drag({w / 2, h * 0.2f}, {w / 2, h * 0.8f}, 10);
+            Idle(30);
+        }
+        PressKey("Escape");
+        Idle(4);
+    }
+
+    void PressKey(const std::string& key) {
+        m_pending.push_back([key](engine::Input& in) { in.SetKey(key, true); });
+        m_pending.push_back([key](engine::Input& in) { in.SetKey(key, false); });
+    }
+
+    // Down at a, n frames of movement to b, up.
+    void Drag(engine::Vec2 a, engine::Vec2 b, int n) {
+        m_pending.push_back([a](engine::Input& in) {
+            in.SetMousePosition(a);
+            in.SetMouseButton(0, true);
+            in.SetTouch(0, engine::TouchPhase::Began, a);
+        });
+        for (int i = 1; i <= n; ++i) {
+            const engine::Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(n));
+            m_pending.push_back([p](engine::Input& in) {
+                in.SetMousePosition(p);
+                in.SetTouch(0, engine::TouchPhase::Moved, p);
+            });
+        }
+        m_pending.push_back([b](engine::Input& in) {
+            in.SetMouseButton(0, false);
+            in.SetTouch(0, engine::TouchPhase::Ended, b);
+        });
     }
 
     void Idle(int frames) {
@@ -198,23 +257,7 @@ private:
             }
             case 2: {  // a drag of 3..30 frames
                 const engine::Vec2 a = AnyPoint(), b = AnyPoint();
-                const int n = 3 + Pick(28);
-                m_pending.push_back([a](engine::Input& in) {
-                    in.SetMousePosition(a);
-                    in.SetMouseButton(0, true);
-                    in.SetTouch(0, engine::TouchPhase::Began, a);
-                });
-                for (int i = 1; i <= n; ++i) {
-                    const engine::Vec2 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(n));
-                    m_pending.push_back([p](engine::Input& in) {
-                        in.SetMousePosition(p);
-                        in.SetTouch(0, engine::TouchPhase::Moved, p);
-                    });
-                }
-                m_pending.push_back([b](engine::Input& in) {
-                    in.SetMouseButton(0, false);
-                    in.SetTouch(0, engine::TouchPhase::Ended, b);
-                });
+                Drag(a, b, 3 + Pick(28));
                 break;
             }
             case 3:
@@ -223,9 +266,7 @@ private:
             case 4: {  // a key press
                 static const char* const keys[] = {"Escape", "Return", "Backspace", "Space",
                                                    "A",      "S",      "F",         "1"};
-                const std::string key = keys[Pick(8)];
-                m_pending.push_back([key](engine::Input& in) { in.SetKey(key, true); });
-                m_pending.push_back([key](engine::Input& in) { in.SetKey(key, false); });
+                PressKey(keys[Pick(8)]);
                 break;
             }
             case 5: {  // typed text, Chinese and Latin
@@ -247,6 +288,7 @@ private:
     std::set<std::string> m_visited;
     int m_pinches = 0;
     bool m_warmingUp = true;
+    bool m_searched = false;
 };
 
 void BM_Soak(benchmark::State& state) {
@@ -296,6 +338,10 @@ BENCHMARK(BM_Soak)->Unit(benchmark::kMillisecond)->Iterations(1);
 QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "peakRssMiB", "soak peak resident set, 100000 frames", "MiB",
                        200);
 QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "rssGrowthMiB", "soak resident set growth after frame 10000",
+                       "MiB", 1);
+// What the program holds, without the allocator's own growth (an arena that grows by a page run while
+// the bytes in use do not): a leak raises this one in every run.
+QUORVIA_COUNTER_BUDGET("BM_Soak/iterations:1", "heapGrowthMiB", "soak heap in use growth after frame 10000",
                        "MiB", 1);
 
 }  // namespace

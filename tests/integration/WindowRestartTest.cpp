@@ -194,9 +194,9 @@ protected:
         args.insert(args.begin(), QUORVIA_APP);
         std::vector<std::string> env{"DISPLAY=" + m_xserver->Display(), "XDG_CONFIG_HOME=" + m_config.string(),
                                      "SDL_AUDIODRIVER=dummy"};
-        // In a sanitized build the leak check stays out of the window runs: the GL driver and the X
-        // client libraries hold memory past exit that is theirs (the render tests handle the driver
-        // their own way); what this test checks is the stored place.
+        // In a sanitized build the leak check stays out of the window runs: what a window run still
+        // holds at exit is the libraries' (about 1.3 KB from libdbus and from the GL driver, unloaded
+        // by then, so no suppression can name it); what this test checks is the stored place.
         if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
         return std::make_unique<Child>(args, env);
     }
