@@ -37,11 +37,14 @@ const median = (xs) => {
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
 };
 
-const env = { site: await harness.serveSite(site), browser: await harness.launchBrowser() };
+// Each load in a browser of its own: one browser keeps the GPU process's compiled pipelines from
+// load to load, and a page's first visit has none.
+const env = { site: await harness.serveSite(site), browser: null };
 const firstSky = [];
 let frameMs = NaN, heap = NaN, heapInUse = NaN;
 try {
   for (let run = 0; run < 3; run++) {
+    env.browser = await harness.launchBrowser();
     const context = await harness.phoneContext(env.browser);
     const page = await context.newPage();
     await harness.storePrefs()(page);
@@ -62,9 +65,11 @@ try {
       heapInUse = d.heapInUseBytes / MB;
     }
     await context.close();
+    await env.browser.close();
+    env.browser = null;
   }
 } finally {
-  await env.browser.close();
+  await env.browser?.close();
   await env.site.close();
 }
 const sky = median(firstSky);
