@@ -94,6 +94,7 @@ private:
         BeginEdit();
         ++m_editVersion;
     }
+    static void CopyRowsFlipped(int width, int height, std::span<const std::uint8_t> rgba, std::uint8_t* to);
     // Reads the released pixels from the source (transparent black, with a log line, if it fails).
     void LoadReleasedPixels() const;
     // After an upload to a device that keeps its own copy: lets the memory copy go when the source
