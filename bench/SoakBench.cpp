@@ -44,6 +44,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "panels/DlgSerch/DlgSerch.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace {
@@ -55,12 +56,13 @@ constexpr int kSampleEvery = 1'000;
 constexpr int kRenderEvery = 10;
 constexpr std::uint32_t kSeed = 20'251'225;
 
-// The resident set now, in MiB (VmRSS of /proc/self/status).
-double ResidentMiB() {
+// A line of /proc/self/status in MiB: the resident set now (VmRSS), or its parts, RssAnon (what
+// the program allocated) and RssFile (the program's and the libraries' pages read from their files).
+double StatusMiB(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == field) {
             double kib = 0;
             status >> kib;
             return kib / 1024.0;
@@ -69,6 +71,8 @@ double ResidentMiB() {
     }
     return 0;
 }
+
+double ResidentMiB() { return StatusMiB("VmRSS:"); }
 
 // The bytes malloc has handed out and not had back, in MiB.
 double HeapInUseMiB() {
@@ -300,6 +304,9 @@ void BM_Soak(benchmark::State& state) {
     engine::Renderer renderer(engine.GetScene());
     engine::RecordingDevice device(engine::Vec2(1080, 1920));
     RandomInput input(platform, kSeed);
+    // The input is seeded, and so is the one random choice of the app itself (the search's opening
+    // list): a run repeats the last one, so a change in the figures comes from a change in the code.
+    DlgSerch::SeedOpeningList(kSeed);
     double settled = 0, highest = 0, settledHeap = 0;
     std::size_t settledMeshes = 0;
     // QUORVIA_SOAK_TRACE=N prints the heap, the resident set and the device's meshes every N frames
@@ -318,8 +325,11 @@ void BM_Soak(benchmark::State& state) {
                 settledMeshes = device.LiveMeshes();
             }
             if (traceEvery > 0 && frame % traceEvery == 0)
-                std::fprintf(stderr, "frame %d: heap %.3f MiB, resident %.3f MiB, device meshes %zu\n", frame,
-                             HeapInUseMiB(), ResidentMiB(), device.LiveMeshes());
+                std::fprintf(stderr,
+                             "frame %d: heap %.3f MiB, resident %.3f MiB (anonymous %.3f, file %.3f), device "
+                             "meshes %zu\n",
+                             frame, HeapInUseMiB(), ResidentMiB(), StatusMiB("RssAnon:"), StatusMiB("RssFile:"),
+                             device.LiveMeshes());
             if (frame > kSettledFrame && frame % kSampleEvery == 0)
                 highest = std::max(highest, ResidentMiB());
         }

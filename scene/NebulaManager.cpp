@@ -5,6 +5,7 @@
 #include "core/Global.h"
 #include "data/DataNebulaManager.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FreeMemory.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
@@ -77,6 +78,14 @@ engine::Task<void> NebulaManager::LoadPicturesAcrossFrames() {
         co_await engine::NextFrame(engine::FrameTiming::Update);
         if (!engine::Engine::Current()) co_return;
     }
+    // The last of the start-up's loading: once the last pictures are on the device (their upload
+    // and mipmaps take the next two frames), the decode buffers and the files read since the
+    // start are free memory in the middle of the heap; give it back.
+    for (int frame = 0; frame < 2; ++frame) {
+        co_await engine::NextFrame(engine::FrameTiming::Update);
+        if (!engine::Engine::Current()) co_return;
+    }
+    engine::ReturnFreeMemory("the sky's pictures are loaded");
 }
 
 bool NebulaManager::SetQuadMesh(engine::MeshRenderer* filter, std::span<const engine::Vec3> positions) {

@@ -162,26 +162,38 @@ std::shared_ptr<const NodeTemplate> AssetStore::LoadTemplate(std::string_view te
     return tmpl;
 }
 
+fs::path AssetStore::PictureFile(std::string_view resourcePath) const {
+    const bool named = EndsWith(resourcePath, ".png") || EndsWith(resourcePath, ".jpg");
+    for (std::string_view ext : {".png", ".jpg"}) {
+        const fs::path file = ResourceFile(resourcePath, named ? "" : ext);
+        std::error_code error;
+        if (!file.empty() && fs::is_regular_file(file, error)) return file;
+    }
+    return {};
+}
+
+std::optional<ImageData> AssetStore::DecodePictureFile(const fs::path& file) {
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWhole<std::vector<std::uint8_t>>(file);
+    if (!bytes) {
+        Log::Error("assets", "picture \"" + file.string() + "\" cannot be read");
+        return std::nullopt;
+    }
+    std::string error;
+    auto image = ImageData::Decode(*bytes, &error);
+    if (!image) Log::Error("assets", "picture \"" + file.string() + "\" cannot be decoded: " + error);
+    return image;
+}
+
 std::shared_ptr<const ImageData> AssetStore::LoadImage(std::string_view resourcePath) {
     if (auto cached = CacheGet<const ImageData>(resourcePath)) return cached;
-    std::optional<std::vector<std::uint8_t>> bytes;
-    fs::path file;
-    for (std::string_view ext : {".png", ".jpg"}) {
-        file = ResourceFile(resourcePath, EndsWith(resourcePath, ".png") || EndsWith(resourcePath, ".jpg") ? "" : ext);
-        bytes = ReadWhole<std::vector<std::uint8_t>>(file);
-        if (bytes) break;
-    }
-    if (!bytes) {
+    const fs::path file = PictureFile(resourcePath);
+    if (file.empty()) {
         Log::Warning("assets", "picture \"" + std::string(resourcePath) + "\" not found (" +
                                    ResourceFile(resourcePath, ".png").string() + ")");
         return nullptr;
     }
-    std::string error;
-    auto image = ImageData::Decode(*bytes, &error);
-    if (!image) {
-        Log::Error("assets", "picture \"" + file.string() + "\" cannot be decoded: " + error);
-        return nullptr;
-    }
+    auto image = DecodePictureFile(file);
+    if (!image) return nullptr;
     auto shared = std::make_shared<const ImageData>(std::move(*image));
     CachePut<const ImageData>(resourcePath, shared);
     return shared;

@@ -81,6 +81,10 @@ public:
     // The picture Resources/<resourcePath>.png (or .jpg), decoded to RGBA8; null and one log line
     // when missing or undecodable. Cached.
     std::shared_ptr<const ImageData> LoadImage(std::string_view resourcePath);
+    // The file LoadImage reads for resourcePath (the .png, else the .jpg); empty when neither is there.
+    std::filesystem::path PictureFile(std::string_view resourcePath) const;
+    // A picture file decoded to RGBA8; nothing and one log line when it cannot be read or decoded.
+    static std::optional<ImageData> DecodePictureFile(const std::filesystem::path& file);
 
     // Builds the template's nodes in `scene`: the instance root goes under `parent` (a root when
     // null) at world `position` and `rotation`, keeping the template root's scale. Components are made

@@ -65,8 +65,10 @@ void RecordingDevice::UpdateMeshVertices(GpuMesh mesh, std::uint32_t first, std:
     ++m->partialUpdates;
 }
 
-GpuTexture RecordingDevice::CreateTexture(int, int, const std::uint8_t*, TextureOptions) {
+GpuTexture RecordingDevice::CreateTexture(int, int, const std::uint8_t* rgba, TextureOptions) {
     ++m_textureUploads;
+    m_lastTextureCreatedPixel = 0;
+    if (rgba) std::memcpy(&m_lastTextureCreatedPixel, rgba, 4);
     return {++m_textures, 1};
 }
 

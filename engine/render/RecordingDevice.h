@@ -51,6 +51,11 @@ public:
     std::size_t LiveMeshes() const { return m_meshes.size() - 1 - m_freeMeshes.size(); }
     std::string ShaderName(GpuShader shader) const;
     std::uint32_t TextureUploads() const { return m_textureUploads; }
+    // Says it keeps the pixels of its textures, as a GL driver does (tests of what a texture then
+    // lets go of), and the first pixel (bottom-left) the last CreateTexture was given.
+    void KeepTextureCopies(bool keep) { m_keepsTextureCopies = keep; }
+    bool KeepsTextureCopies() const override { return m_keepsTextureCopies; }
+    std::uint32_t LastTextureCreatedFirstPixel() const { return m_lastTextureCreatedPixel; }
     // The rectangle of the last UpdateTexture, and the first pixel it was given.
     const PixelRect& LastTextureUpdate() const { return m_lastTextureUpdate; }
     std::uint32_t LastTextureUpdateFirstPixel() const { return m_lastTextureUpdatePixel; }
@@ -87,6 +92,8 @@ private:
     std::vector<std::string> m_shaders{std::string()};
     std::uint32_t m_textures = 0;
     std::uint32_t m_textureUploads = 0;
+    bool m_keepsTextureCopies = false;
+    std::uint32_t m_lastTextureCreatedPixel = 0;
     PixelRect m_lastTextureUpdate;
     std::uint32_t m_lastTextureUpdatePixel = 0;
     std::uint32_t m_clears = 0;

@@ -48,6 +48,16 @@ std::shared_ptr<Texture> DecodeTexture(AssetStore& assets, std::string_view reso
     // The texture keeps its own copy of the pixels: the decoded picture would be a second one for
     // as long as the app runs (19 MB for the landscape alone). A second sampling decodes it again.
     assets.CacheForget<const ImageData>(resourcePath);
+    // And a device that keeps the pixels itself lets the texture drop even that copy: the file
+    // gives them back when they are needed again.
+    if (tex) {
+        tex->SetPixelSource([file = assets.PictureFile(resourcePath), width = image->width,
+                             height = image->height]() -> std::optional<std::vector<std::uint8_t>> {
+            std::optional<ImageData> again = AssetStore::DecodePictureFile(file);
+            if (!again || again->width != width || again->height != height) return std::nullopt;
+            return Texture::RowsBottomFirst(width, height, again->pixels);
+        });
+    }
     return tex;
 }
 

@@ -176,6 +176,9 @@ public:
     virtual void UpdateMeshVertices(GpuMesh mesh, std::uint32_t first, std::span<const Vertex> vertices) = 0;
     // An RGBA8 texture; `rgba` holds width * height * 4 bytes, rows bottom first (nullptr: zeros).
     virtual GpuTexture CreateTexture(int width, int height, const std::uint8_t* rgba, TextureOptions options) = 0;
+    // Whether a texture's pixels stay with the device after CreateTexture (a GL driver keeps its
+    // own copy), so the caller's memory copy may go.
+    virtual bool KeepsTextureCopies() const { return false; }
     // Overwrites a rectangle of an RGBA8 texture; `rgba` holds w * h * 4 bytes, rows bottom first.
     virtual void UpdateTexture(GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) = 0;
     virtual void Destroy(GpuMesh mesh) = 0;

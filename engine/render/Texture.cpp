@@ -33,17 +33,43 @@ std::shared_ptr<Texture> Texture::FromImageRows(int width, int height, std::span
         return nullptr;
     }
     auto tex = std::make_shared<Texture>(width, height, options);
+    tex->m_pixels = RowsBottomFirst(width, height, rgba);
+    return tex;
+}
+
+std::vector<std::uint8_t> Texture::RowsBottomFirst(int width, int height, std::span<const std::uint8_t> rgba) {
+    std::vector<std::uint8_t> flipped(rgba.size());
     const std::size_t row = static_cast<std::size_t>(width) * 4;
     for (int y = 0; y < height; ++y) {
-        std::memcpy(tex->m_pixels.data() + static_cast<std::size_t>(height - 1 - y) * row,
+        std::memcpy(flipped.data() + static_cast<std::size_t>(height - 1 - y) * row,
                     rgba.data() + static_cast<std::size_t>(y) * row, row);
     }
-    return tex;
+    return flipped;
 }
 
 void Texture::SetOptions(const TextureOptions& options) {
     m_options = options;
     m_optionsChanged = true;
+}
+
+void Texture::LoadReleasedPixels() const {
+    if (!m_pixelsReleased) return;
+    m_pixelsReleased = false;
+    const std::size_t size = static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4;
+    std::optional<std::vector<std::uint8_t>> pixels = m_source ? m_source() : std::nullopt;
+    if (pixels && pixels->size() == size) {
+        m_pixels = std::move(*pixels);
+        return;
+    }
+    Log::Error("render", "the pixels of a " + std::to_string(m_width) + " x " + std::to_string(m_height) +
+                             " texture could not be read again from their file; it is transparent now");
+    m_pixels.assign(size, 0);
+}
+
+void Texture::ReleasePixelsKeptBy(const RenderDevice& device) {
+    if (!m_source || !device.KeepsTextureCopies() || HasUnappliedChanges()) return;
+    std::vector<std::uint8_t>().swap(m_pixels);
+    m_pixelsReleased = true;
 }
 
 void Texture::SetPixel(int x, int y, const Color& color) {
@@ -54,20 +80,21 @@ void Texture::SetPixel(int x, int y, const Color& color) {
         return;
     }
     std::uint32_t packed = color.ToRgba8();
-    std::memcpy(&m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4], &packed, 4);
     Touch();
+    std::memcpy(&m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4], &packed, 4);
 }
 
 Color Texture::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return Color::Clear();
+    LoadReleasedPixels();
     const std::uint8_t* p = &m_pixels[(static_cast<std::size_t>(y) * m_width + x) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::Fill(const Color& color) {
     std::uint32_t packed = color.ToRgba8();
-    for (std::size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], &packed, 4);
     Touch();
+    for (std::size_t i = 0; i < m_pixels.size(); i += 4) std::memcpy(&m_pixels[i], &packed, 4);
 }
 
 void Texture::SetPixels32(std::span<const std::uint32_t> pixels) {
@@ -77,8 +104,8 @@ void Texture::SetPixels32(std::span<const std::uint32_t> pixels) {
                                  " texture; ignored");
         return;
     }
-    std::memcpy(m_pixels.data(), pixels.data(), m_pixels.size());
     Touch();
+    std::memcpy(m_pixels.data(), pixels.data(), m_pixels.size());
 }
 
 void Texture::ApplyRows(int first, int count) {
@@ -107,11 +134,14 @@ GpuTexture Texture::Prepare(RenderDevice& device) {
     }
     if (!m_gpu.Valid() || m_optionsChanged) {
         if (m_gpu.Valid()) device.Destroy(m_gpu);
+        LoadReleasedPixels();
         m_gpu = device.CreateTexture(m_width, m_height, m_pixels.data(), m_options);
         m_uploadedVersion = m_appliedVersion;
         m_optionsChanged = false;
         m_dirtyFirstRow = m_dirtyEndRow = 0;
+        if (m_gpu.Valid()) ReleasePixelsKeptBy(device);
     } else if (m_uploadedVersion != m_appliedVersion) {
+        LoadReleasedPixels();
         int first = m_dirtyFirstRow, end = m_dirtyEndRow;
         if (end <= first) {  // pixels changed through Apply's first upload rule only
             first = 0;

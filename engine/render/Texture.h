@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ namespace engine {
 
 class Texture final : public GpuResource {
 public:
+    // Reads the pixels again (width * height * 4 bytes, rows bottom first), or nothing when it
+    // cannot. A texture made from a file has one: once a device that keeps its own copy holds the
+    // pixels, the memory copy goes, and comes back from the file when it is asked for (a pixel
+    // read, an edit, a device made anew after the old one was lost).
+    using PixelSource = std::function<std::optional<std::vector<std::uint8_t>>()>;
+
     // A texture of width x height transparent black pixels. Sizes below 1 become 1 (and are logged).
     Texture(int width, int height, TextureOptions options = {});
     ~Texture() override;
@@ -28,6 +36,14 @@ public:
     // log line when the size does not match.
     static std::shared_ptr<Texture> FromImageRows(int width, int height, std::span<const std::uint8_t> rgba,
                                                   TextureOptions options = {});
+
+    // Pixels the texture can read again instead of keeping them; an edit forgets the source.
+    void SetPixelSource(PixelSource source) { m_source = std::move(source); }
+    // Whether the memory copy is let go of until it is asked for.
+    bool PixelsReleased() const { return m_pixelsReleased; }
+
+    // Rows top first (as image files store them) to rows bottom first; rgba holds width * height * 4.
+    static std::vector<std::uint8_t> RowsBottomFirst(int width, int height, std::span<const std::uint8_t> rgba);
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -41,8 +57,14 @@ public:
     void Fill(const Color& color);
     // Packed 0xAABBGGRR pixels (Color::ToRgba8), width * height of them, rows bottom first.
     void SetPixels32(std::span<const std::uint32_t> pixels);
-    std::span<const std::uint8_t> Bytes() const { return m_pixels; }
-    std::span<std::uint8_t> MutableBytes() { return m_pixels; }
+    std::span<const std::uint8_t> Bytes() const {
+        LoadReleasedPixels();
+        return m_pixels;
+    }
+    std::span<std::uint8_t> MutableBytes() {
+        BeginEdit();
+        return m_pixels;
+    }
 
     // Marks the pixels for upload; the next render pass sends them to the device. (The first upload
     // takes the pixels as they are then, applied or not.)
@@ -63,12 +85,27 @@ protected:
     void DropGpu() override { m_gpu = {}; }
 
 private:
-    void Touch() { ++m_editVersion; }
+    // Before an edit: the pixels are back in memory and no longer the source's.
+    void BeginEdit() {
+        LoadReleasedPixels();
+        m_source = nullptr;
+    }
+    void Touch() {
+        BeginEdit();
+        ++m_editVersion;
+    }
+    // Reads the released pixels from the source (transparent black, with a log line, if it fails).
+    void LoadReleasedPixels() const;
+    // After an upload to a device that keeps its own copy: lets the memory copy go when the source
+    // can give it back.
+    void ReleasePixelsKeptBy(const RenderDevice& device);
 
     int m_width = 1;
     int m_height = 1;
     TextureOptions m_options;
-    std::vector<std::uint8_t> m_pixels;
+    mutable std::vector<std::uint8_t> m_pixels;  // empty while released
+    mutable bool m_pixelsReleased = false;
+    PixelSource m_source;
     std::uint64_t m_editVersion = 0;
     std::uint64_t m_appliedSnapshot = 0;  // the edit version at the last Apply
     std::uint64_t m_appliedVersion = 1;   // counts Apply calls (1: the initial pixels)

@@ -1,11 +1,13 @@
 #include "engine/scene/Handle.h"
 
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneTickets.h"
 
 namespace engine {
 
 Node* NodeHandle::Get() const {
-    if (m_node && m_node->m_alive && m_node->m_generation == m_generation) return m_node;
+    if (!m_node || !SceneTickets::IsLive(m_sceneTicket)) return nullptr;
+    if (m_node->m_alive && m_node->m_generation == m_generation) return m_node;
     return nullptr;
 }
 

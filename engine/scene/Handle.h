@@ -3,7 +3,7 @@
 // A NodeHandle is a node's address plus the generation the node had when the handle was taken; a node
 // slot's generation changes when the node is destroyed, so a stale handle gives nullptr even after
 // the slot is reused by a new node. Handles are cheap to copy and compare and may be kept anywhere,
-// but must not be used after their Scene itself is destroyed (a scene lives as long as the app).
+// even past the end of their Scene: a handle of a destroyed scene reads as gone too (SceneTickets).
 //
 //   NodeHandle m_cameraRoot;                       // a cached lookup
 //   Node* root = m_cameraRoot.Get();
@@ -38,10 +38,12 @@ public:
 
 private:
     friend class Node;
-    NodeHandle(Node* node, std::uint32_t generation) : m_node(node), m_generation(generation) {}
+    NodeHandle(Node* node, std::uint32_t generation, std::uint32_t sceneTicket)
+        : m_node(node), m_generation(generation), m_sceneTicket(sceneTicket) {}
 
     Node* m_node = nullptr;
     std::uint32_t m_generation = 0;
+    std::uint32_t m_sceneTicket = 0;  // the node's scene, checked before the node is read
 };
 
 // A weak reference to any component: its node's handle and the component's never-reused serial.

@@ -50,7 +50,7 @@ public:
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
     Scene* GetScene() const { return m_scene; }
-    NodeHandle Handle() { return NodeHandle(this, m_generation); }
+    NodeHandle Handle() { return NodeHandle(this, m_generation, m_sceneTicket); }
     // False once the node is destroyed (DestroyImmediate, or FlushDestroyed after Destroy).
     bool IsAlive() const { return m_alive; }
 
@@ -259,6 +259,7 @@ private:
 
     Node* m_parent = nullptr;
     Scene* m_scene = nullptr;
+    std::uint32_t m_sceneTicket = 0;  // the scene's (SceneTickets), for the handles given out
     std::string m_name;
     std::vector<std::unique_ptr<Component>> m_components;
     std::uint32_t m_generation = 1;

@@ -40,6 +40,7 @@ Scene::~Scene() {
     m_updateList.clear();
     m_lateUpdateList.clear();
     m_deadComponents.clear();
+    SceneTickets::Return(m_ticket);
 }
 
 // ---- nodes ----
@@ -67,6 +68,7 @@ Node* Scene::CreateNode(std::string name, Node* parent) {
     }
     Node* n = AllocateNode();
     n->m_scene = this;
+    n->m_sceneTicket = m_ticket;
     n->m_alive = true;
     n->m_name = std::move(name);
     n->m_activeInHierarchy = parent ? parent->m_activeInHierarchy : true;

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/scene/SceneTickets.h"
 
 namespace engine {
 
@@ -183,6 +184,8 @@ private:
     void InsertAmongSiblings(Node* node, Node* parent, std::size_t index);
     void UpdateBranch(Node* node);
 
+    // First member: live before any node, returned by the destructor after the last hook has run.
+    SceneTickets::Ticket m_ticket = SceneTickets::Take();
     std::vector<std::unique_ptr<Node[]>> m_chunks;
     std::size_t m_usedInLastChunk = kChunkSize;
     std::vector<Node*> m_freeNodes;      // slots ready for reuse

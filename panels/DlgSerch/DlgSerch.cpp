@@ -67,6 +67,8 @@ std::mt19937& Random() {
 
 }  // namespace
 
+void DlgSerch::SeedOpeningList(std::uint32_t seed) { Random().seed(seed); }
+
 void DlgSerch::Init() {
     ScreenPanels::Add(FindNode("SerchButton"));
     ScreenPanels::Add(FindNode("SerchPanel"));

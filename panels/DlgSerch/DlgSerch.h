@@ -14,6 +14,7 @@
 // compass mode is off and the other steps do nothing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     void OnClickSerch();
     void OnValueChanged(const std::string& content);
     void RefreshCell(engine::Node* cell, int idx);
+    // The opening list's three constellations are drawn at random, from a seed the system gives
+    // at the first draw; a benchmark that must repeat itself run after run seeds them instead.
+    static void SeedOpeningList(std::uint32_t seed);
     // The uniform scale fitting a picture of x × y into max_x × max_y; 0 for an empty picture.
     static float ResizeImage(float x, float y, float max_x, float max_y);
     // The "MoonPhase/n" picture number for a phase (0..1): round(phase × 30) limited to 1 … 30.

@@ -33,6 +33,8 @@ public:
                     std::span<const std::uint32_t> indices) override;
     void UpdateMeshVertices(engine::GpuMesh mesh, std::uint32_t first,
                             std::span<const engine::Vertex> vertices) override;
+    // The driver keeps every texture's pixels (and rebuilds nothing from the caller's copy).
+    bool KeepsTextureCopies() const override { return true; }
     engine::GpuTexture CreateTexture(int width, int height, const std::uint8_t* rgba,
                                      engine::TextureOptions options) override;
     void UpdateTexture(engine::GpuTexture texture, int x, int y, int w, int h, const std::uint8_t* rgba) override;

@@ -6,6 +6,7 @@
 #include <thread>
 #include <cstring>
 
+#include "engine/app/FreeMemory.h"
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 
@@ -286,7 +287,13 @@ void SdlPlatform::PaceFrame() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point now = Clock::now();
     if (m_options.fps < 0 && IdleFrameRate() > 0 && now - m_lastActivity > kIdleAfter) {
-        // Idle: the next frame at the idle rate, or as soon as an event arrives.
+        // Idle: the next frame at the idle rate, or as soon as an event arrives. Going idle is the
+        // quiet moment to give the allocator's free pages back (a few milliseconds, inside a wait
+        // of a fifth of a second).
+        if (!m_idle) {
+            m_idle = true;
+            engine::ReturnFreeMemory("the app is idle");
+        }
         const Clock::time_point due =
             m_nextFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / IdleFrameRate()));
         const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count();
@@ -294,6 +301,7 @@ void SdlPlatform::PaceFrame() {
         m_nextFrame = Clock::now();
         return;
     }
+    m_idle = false;
     const double period = FramePeriodSeconds();
     const bool swapPaces = m_options.fps < 0 && VSyncCount() > 0 && m_swapWaits >= VSyncCount();
     if (period <= 0 || swapPaces) {

@@ -81,6 +81,7 @@ private:
     int m_nextFinger = 0;
     bool m_quit = false;
     bool m_focus = true;
+    bool m_idle = false;  // the frames run at the idle rate
     float m_dpi = 160.0f;
     unsigned long long m_startCounter = 0;
     unsigned long long m_lastFrameCounter = 0;

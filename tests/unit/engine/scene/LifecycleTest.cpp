@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,39 @@ TEST_F(LifecycleTest, HandlesReadGoneEvenWhenTheSlotIsReused) {
     // The cached lookup finds the new node again.
     if (!h) h = scene.FindByName("CameraRoot")->Handle();
     EXPECT_EQ(h.Get(), b);
+}
+
+// A process-wide cache keeps its handles when the engine (and its scene) is made again: they read as
+// gone, not as the freed node, and not as the node a new scene put in the same place.
+TEST(SceneLifetime, HandlesOfADestroyedSceneReadAsGoneEvenWhenANewSceneReusesItsMemory) {
+    NodeHandle kept;
+    ComponentHandle<Recorder> keptComponent;
+    Journal journal;
+    for (int round = 0; round < 3; ++round) {
+        auto scene = std::make_unique<Scene>();
+        EXPECT_EQ(kept.Get(), nullptr) << "round " << round;
+        EXPECT_EQ(keptComponent.Get(), nullptr) << "round " << round;
+        Node* camera = scene->CreateNode("CameraRoot");
+        kept = camera->Handle();
+        keptComponent = ComponentHandle<Recorder>(camera->AddComponent<Recorder>(&journal, "cam"));
+        EXPECT_EQ(kept.Get(), camera);
+        EXPECT_NE(keptComponent.Get(), nullptr);
+    }
+    EXPECT_EQ(kept.Get(), nullptr);
+    EXPECT_EQ(keptComponent.Get(), nullptr);
+}
+
+TEST(SceneLifetime, EveryLiveSceneHasItsOwnTicketAndAReturnedOneNeverMatchesAgain) {
+    std::vector<std::unique_ptr<Scene>> scenes;
+    std::vector<NodeHandle> handles;
+    for (int i = 0; i < 20; ++i) {
+        scenes.push_back(std::make_unique<Scene>());
+        handles.push_back(scenes.back()->CreateNode("n")->Handle());
+    }
+    scenes.erase(scenes.begin() + 5);  // its slot is free for the next scene
+    auto next = std::make_unique<Scene>();
+    next->CreateNode("n");
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(handles[i].Get() == nullptr, i == 5) << "scene " << i;
 }
 
 TEST_F(LifecycleTest, ComponentHandleGoneAfterComponentDestroy) {
