@@ -14,6 +14,7 @@ void OverlayDrawList::Clear() {
     m_indices.clear();
     m_batches.clear();
     m_clips.clear();
+    m_coversScreen = false;
 }
 
 void OverlayDrawList::PushClip(const ScreenRect& rect) {
@@ -26,6 +27,16 @@ void OverlayDrawList::PopClip() {
         return;
     }
     m_clips.pop_back();
+}
+
+bool OverlayDrawList::CoversScreen(const Vec2 c[4]) const {
+    if (m_screen.x <= 0 || m_screen.y <= 0) return false;
+    // An upright rectangle whose corners go round it (its two triangles then cover it), reaching
+    // past every edge of the screen.
+    const bool round = (c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x) ||
+                       (c[0].x == c[1].x && c[1].y == c[2].y && c[2].x == c[3].x && c[3].y == c[0].y);
+    return round && std::min(c[0].x, c[2].x) <= 0 && std::min(c[0].y, c[2].y) <= 0 &&
+           std::max(c[0].x, c[2].x) >= m_screen.x && std::max(c[0].y, c[2].y) >= m_screen.y;
 }
 
 OverlayDrawList::Batch& OverlayDrawList::BatchFor(const std::shared_ptr<Texture>& texture) {
@@ -58,6 +69,7 @@ void OverlayDrawList::AddQuad(const Vec2 corners[4], const Color& color, const s
         if (!m_clips.empty()) visible = visible.Intersect(m_clips.back());
         if (x1 < visible.x || x0 > visible.Right() || y1 < visible.y || y0 > visible.Top()) return;
     }
+    if (!texture && color.a >= 1.0f && m_clips.empty() && CoversScreen(corners)) m_coversScreen = true;
     Batch& b = BatchFor(texture);
     const auto base = static_cast<std::uint32_t>(m_vertices.size());
     const Vec2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},

@@ -55,15 +55,20 @@ public:
     const std::vector<std::uint32_t>& Indices() const { return m_indices; }
     const std::vector<Batch>& Batches() const { return m_batches; }
     bool Empty() const { return m_indices.empty(); }
+    // Whether a plain rectangle of full alpha, unclipped, covers the whole screen (SetScreen): then
+    // nothing drawn before the overlay can show (alpha blending of an opaque colour replaces it).
+    bool CoversScreen() const { return m_coversScreen; }
 
 private:
     Batch& BatchFor(const std::shared_ptr<Texture>& texture);
+    bool CoversScreen(const Vec2 corners[4]) const;
 
     std::vector<Vertex> m_vertices;
     std::vector<std::uint32_t> m_indices;
     std::vector<Batch> m_batches;
     std::vector<ScreenRect> m_clips;
     Vec2 m_screen{0, 0};
+    bool m_coversScreen = false;
 };
 
 }  // namespace engine

@@ -160,6 +160,12 @@ public:
     // the shader's name, and the handle is invalid (draws with it are skipped).
     virtual GpuShader CreateShader(std::string_view name, std::string_view vertexSource,
                                    std::string_view fragmentSource) = 0;
+    // Readies the driver for draws like `call` (its shader, blend, depth and cull; the mesh,
+    // instances, uniforms and scissor are ignored) without changing a pixel: drivers that compile a
+    // program's machine code at its first draw in a given state do it now, in a frame that has time
+    // to spare, instead of in the frame that first needs it. Only between BeginFrame and EndFrame;
+    // counts as no draw. Devices without such a driver do nothing.
+    virtual void WarmShader(const DrawCall& /*call*/) {}
     // A mesh of triangles (three indices each). `dynamic` hints that vertices will change often.
     virtual GpuMesh CreateMesh(std::span<const Vertex> vertices, std::span<const std::uint32_t> indices,
                                bool dynamic) = 0;

@@ -147,6 +147,8 @@ struct Renderer::Impl {
 
     RenderDevice* shaderDevice = nullptr;
     std::vector<GpuShader> shaders;  // parallel to BuiltinShaders()
+    std::vector<bool> shaderTried;   // compiled (or failed to) on shaderDevice
+    std::size_t nextShaderAhead = 0;
 
     std::vector<std::pair<int, OverlayPainter>> painters;
     int nextPainter = 1;
@@ -154,17 +156,31 @@ struct Renderer::Impl {
     GpuMesh overlayMesh;
     RenderDevice* overlayDevice = nullptr;
 
+    // Shaders are compiled when first drawn, and the rest one a frame ahead of need (CompileOneAhead):
+    // the first frame, the loading panel's, compiles only what it draws.
     GpuShader ShaderFor(RenderDevice& device, const ShaderInfo& info) {
         if (shaderDevice != &device) {
             shaderDevice = &device;
             shaders.assign(BuiltinShaders().size(), GpuShader{});
-            std::size_t i = 0;
-            for (const ShaderInfo& s : BuiltinShaders()) {
-                shaders[i++] = device.CreateShader(s.name, s.vertexSource, s.fragmentSource);
-            }
+            shaderTried.assign(BuiltinShaders().size(), false);
+            nextShaderAhead = 0;
         }
         const std::size_t i = static_cast<std::size_t>(&info - BuiltinShaders().data());
-        return i < shaders.size() ? shaders[i] : GpuShader{};
+        if (i >= shaders.size()) return GpuShader{};
+        if (!shaderTried[i]) {
+            shaderTried[i] = true;
+            shaders[i] = device.CreateShader(info.name, info.vertexSource, info.fragmentSource);
+        }
+        return shaders[i];
+    }
+
+    // After a frame's draws: compiles the next built-in shader not compiled yet, so that the frame
+    // that first draws it (the first sky's, for most) finds it done. Nothing once all are.
+    void CompileOneAhead(RenderDevice& device) {
+        if (shaderDevice != &device) return;  // nothing drawn on this device yet
+        const std::span<const ShaderInfo> all = BuiltinShaders();
+        while (nextShaderAhead < all.size() && shaderTried[nextShaderAhead]) ++nextShaderAhead;
+        if (nextShaderAhead < all.size()) ShaderFor(device, all[nextShaderAhead]);
     }
 
     Batch& BatchFor(const BatchKey& key, Mesh* mesh, Material* material) {
@@ -388,7 +404,11 @@ struct Renderer::Impl {
     }
 
     // One camera: its clear, then every item its culling mask lets through.
-    void DrawCamera(RenderDevice& device, const Camera& cam, const PixelRect& full, const SceneLight& light) {
+    // `hidden`: the overlay covers the screen, so the camera's draws would change no pixel; each is
+    // prepared (meshes, textures) and handed to WarmShader instead, so that the frame that first
+    // shows them finds the driver ready.
+    void DrawCamera(RenderDevice& device, const Camera& cam, const PixelRect& full, const SceneLight& light,
+                    bool hidden) {
         device.SetViewport(full);
         if (cam.ClearMode() == CameraClear::SolidColor) device.Clear(&cam.BackgroundColor(), true);
         else if (cam.ClearMode() == CameraClear::DepthOnly) device.Clear(nullptr, true);
@@ -423,15 +443,23 @@ struct Renderer::Impl {
             call.blend = mat.Blend();
             call.depthTest = true;
             call.depthWrite = depthWrite;
-            device.Draw(call);
+            if (hidden) {
+                device.WarmShader(call);
+            } else {
+                device.Draw(call);
+            }
         }
     }
 
-    // The overlay, in screen pixels over everything.
-    void DrawOverlay(RenderDevice& device, Vec2 screenSize, const PixelRect& full) {
+    // The overlay, in screen pixels over everything: painted before the cameras draw (whether it
+    // hides them), drawn after them.
+    void PaintOverlay(Vec2 screenSize) {
         overlay.Clear();
         overlay.SetScreen(screenSize);
         for (auto& [id, painter] : painters) painter(overlay, screenSize);
+    }
+
+    void DrawOverlay(RenderDevice& device, Vec2 screenSize, const PixelRect& full) {
         if (overlay.Empty()) return;
         const ShaderInfo* info = FindShader("Overlay");
         const GpuShader shader = ShaderFor(device, *info);
@@ -503,6 +531,7 @@ void Renderer::ReleaseDevice(RenderDevice* device) {
     if (m_impl->shaderDevice == device) {
         m_impl->shaderDevice = nullptr;
         m_impl->shaders.clear();
+        m_impl->shaderTried.clear();
     }
     if (m_impl->overlayDevice == device) {
         m_impl->overlayDevice = nullptr;
@@ -542,8 +571,11 @@ void Renderer::Render(RenderDevice* device) {
         const Color black = Color::Black();
         device->Clear(&black, true);
     }
-    for (Camera* cam : im.cameras) im.DrawCamera(*device, *cam, full, light);
+    im.PaintOverlay(m_screenSize);
+    const bool hidden = im.overlay.CoversScreen();
+    for (Camera* cam : im.cameras) im.DrawCamera(*device, *cam, full, light, hidden);
     im.DrawOverlay(*device, m_screenSize, full);
+    if (im.frame > 1) im.CompileOneAhead(*device);
     device->EndFrame();
     m_stats = device->Stats();
 }

@@ -127,6 +127,18 @@ struct GlRenderDevice::Impl {
     // draws from level 0 meanwhile).
     std::vector<engine::GpuTexture> mipmapsToBuild;
     GLuint whiteTexture = 0;
+    // One triangle and one instance of its own for WarmShader, made at its first call, and the
+    // states warmed so far (a driver builds its code once per program and state).
+    engine::GpuMesh warmMesh;
+    GLuint warmInstance = 0;
+    struct WarmState {
+        GLuint program = 0, texture = 0;
+        bool mipmaps = false, depthTest = false, depthWrite = false;
+        engine::BlendMode blend{};
+        engine::CullMode cull{};
+        bool operator==(const WarmState&) const = default;
+    };
+    std::vector<WarmState> warmed;
     // Where frames are drawn: the context's own framebuffer when it has what a frame needs, else a
     // framebuffer of ours (`fbo`) copied to the context's at the end of each frame.
     enum class Target { Undecided, Context, Own } target = Target::Undecided;
@@ -214,6 +226,41 @@ struct GlRenderDevice::Impl {
         glBindVertexArray(0);
     }
 
+    // Blending, depth, culling and scissor as `call` asks.
+    static void ApplyDrawState(const engine::DrawCall& call) {
+        switch (call.blend) {
+            case engine::BlendMode::Opaque: glDisable(GL_BLEND); break;
+            case engine::BlendMode::Alpha:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case engine::BlendMode::Additive:
+                glEnable(GL_BLEND);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                break;
+        }
+        if (call.depthTest) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
+        glDepthMask(call.depthWrite ? GL_TRUE : GL_FALSE);
+        if (call.cull == engine::CullMode::None) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(call.cull == engine::CullMode::Back ? GL_BACK : GL_FRONT);
+        }
+        if (call.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(call.scissorRect.x, call.scissorRect.y, std::max(0, call.scissorRect.width),
+                      std::max(0, call.scissorRect.height));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+
     void BuildSomeMipmaps() {
         constexpr long long kTexelsPerFrame = 1 << 20;
         long long built = 0;
@@ -281,6 +328,7 @@ GlRenderDevice::~GlRenderDevice() {
         if (s.alive) glDeleteProgram(s.program);
     }
     m_impl->instances.reset();
+    if (m_impl->warmInstance) glDeleteBuffers(1, &m_impl->warmInstance);
     glDeleteTextures(1, &m_impl->whiteTexture);
     if (m_impl->fbo) {
         glDeleteFramebuffers(1, &m_impl->fbo);
@@ -320,6 +368,52 @@ engine::GpuShader GlRenderDevice::CreateShader(std::string_view name, std::strin
     slot.program = program;
     slot.name = std::string(name);
     return m_impl->shaders.Add<engine::GpuShader>(std::move(slot));
+}
+
+void GlRenderDevice::WarmShader(const engine::DrawCall& call) {
+    ShaderSlot* shader = m_impl->shaders.Get(call.shader);
+    if (!shader || !m_impl->drawn) return;
+    // The call's first texture (on unit 0, as its draw puts it): its sampling is part of the state.
+    GLuint texture = m_impl->whiteTexture;
+    bool mipmaps = false;
+    GLint samplerLocation = -1;
+    for (const engine::UniformValue& u : call.uniforms) {
+        if (u.type != engine::UniformValue::Type::Texture) continue;
+        if (const TextureSlot* t = m_impl->textures.Get(u.texture)) {
+            texture = t->id;
+            mipmaps = t->mipmapsReady;
+        }
+        samplerLocation = shader->Location(u.name);
+        break;
+    }
+    const Impl::WarmState state{shader->program, texture, mipmaps, call.depthTest, call.depthWrite, call.blend, call.cull};
+    if (std::find(m_impl->warmed.begin(), m_impl->warmed.end(), state) != m_impl->warmed.end()) return;
+    m_impl->warmed.push_back(state);
+    if (!m_impl->warmMesh.Valid()) {
+        const engine::Vertex triangle[3] = {};
+        const std::uint32_t indices[3] = {0, 1, 2};
+        m_impl->warmMesh = CreateMesh(triangle, indices, false);
+        const engine::InstanceData instance;
+        glGenBuffers(1, &m_impl->warmInstance);
+        glBindBuffer(GL_ARRAY_BUFFER, m_impl->warmInstance);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(instance), &instance, GL_STATIC_DRAW);
+    }
+    MeshSlot* mesh = m_impl->meshes.Get(m_impl->warmMesh);
+    if (!mesh) return;
+    // The call's own state, but every fragment scissored away: the driver builds what the draw
+    // needs and the frame keeps every pixel.
+    engine::DrawCall warm = call;
+    warm.scissor = true;
+    warm.scissorRect = {0, 0, 0, 0};
+    glUseProgram(shader->program);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (samplerLocation >= 0) glUniform1i(samplerLocation, 0);
+    Impl::ApplyDrawState(warm);
+    glBindVertexArray(mesh->vao);
+    m_impl->PointInstances(*mesh, GlInstanceStreams::Placement{m_impl->warmInstance, 0});
+    glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+    glBindVertexArray(0);
 }
 
 engine::GpuMesh GlRenderDevice::CreateMesh(std::span<const engine::Vertex> vertices,
@@ -419,6 +513,7 @@ void GlRenderDevice::Destroy(engine::GpuMesh mesh) {
 
 void GlRenderDevice::Destroy(engine::GpuTexture texture) {
     if (TextureSlot* t = m_impl->textures.Get(texture)) {
+        std::erase_if(m_impl->warmed, [&](const Impl::WarmState& w) { return w.texture == t->id; });
         glDeleteTextures(1, &t->id);
         m_impl->textures.Remove(texture);
     }
@@ -426,6 +521,7 @@ void GlRenderDevice::Destroy(engine::GpuTexture texture) {
 
 void GlRenderDevice::Destroy(engine::GpuShader shader) {
     if (ShaderSlot* s = m_impl->shaders.Get(shader)) {
+        std::erase_if(m_impl->warmed, [&](const Impl::WarmState& w) { return w.program == s->program; });
         glDeleteProgram(s->program);
         m_impl->shaders.Remove(shader);
     }
@@ -517,37 +613,7 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
         glBindTexture(GL_TEXTURE_2D, m_impl->whiteTexture);
     }
 
-    switch (call.blend) {
-        case engine::BlendMode::Opaque: glDisable(GL_BLEND); break;
-        case engine::BlendMode::Alpha:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case engine::BlendMode::Additive:
-            glEnable(GL_BLEND);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-            break;
-    }
-    if (call.depthTest) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-    } else {
-        glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(call.depthWrite ? GL_TRUE : GL_FALSE);
-    if (call.cull == engine::CullMode::None) {
-        glDisable(GL_CULL_FACE);
-    } else {
-        glEnable(GL_CULL_FACE);
-        glCullFace(call.cull == engine::CullMode::Back ? GL_BACK : GL_FRONT);
-    }
-    if (call.scissor) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(call.scissorRect.x, call.scissorRect.y, std::max(0, call.scissorRect.width),
-                  std::max(0, call.scissorRect.height));
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    Impl::ApplyDrawState(call);
 
     glBindVertexArray(mesh->vao);
     m_impl->PointInstances(*mesh, place);

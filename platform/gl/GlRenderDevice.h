@@ -26,6 +26,7 @@ public:
 
     engine::GpuShader CreateShader(std::string_view name, std::string_view vertexSource,
                                    std::string_view fragmentSource) override;
+    void WarmShader(const engine::DrawCall& call) override;
     engine::GpuMesh CreateMesh(std::span<const engine::Vertex> vertices, std::span<const std::uint32_t> indices,
                                bool dynamic) override;
     void UpdateMesh(engine::GpuMesh mesh, std::span<const engine::Vertex> vertices,

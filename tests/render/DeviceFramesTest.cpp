@@ -1,6 +1,6 @@
 // What the GL device carries from one frame to the next, and what it leaves out: mipmaps built
 // after the frame that sends a picture, the depth cleared with every frame, and the cells of a
-// blended picture's sphere that add nothing.
+// blended picture's sphere that add nothing; a sky hidden behind an opaque overlay readied, not drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -76,6 +76,46 @@ TEST_F(DeviceFrames, AMinifiedPictureShowsItsTexelsUntilItsMipmapsAreBuiltAndAnE
     EXPECT_GT(CentreSpread().low, 245);
     Draw();
     EXPECT_GT(CentreSpread().low, 245);
+}
+
+TEST_F(DeviceFrames, ASkyHiddenByAnOpaqueOverlayIsReadiedNotDrawnAndShowsAsIfDrawnOnceUncovered) {
+    // The loading panel's case: a plain opaque rectangle over the whole screen, the sky behind it.
+    auto board = Texture::Create(256, 256, {TextureFilter::LinearMipmap, TextureWrap::Clamp});
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) board->SetPixel(x, y, (x / 3 + y / 3) % 2 ? Color::White() : Color::Black());
+    }
+    board->Apply();
+    auto mat = Material::Create("Unlit/Texture");
+    mat->SetTexture("_Texture", board);
+    m_camera->SetFieldOfView(60);
+    const float pixel = 2 * 10 * std::tan(30 * kDeg2Rad) / kHeight;
+    AddQuad("Board", {0, 0, 10}, 16.5f * pixel, mat);
+    AddQuad("Red", {0, 0, 20}, 100, Flat({1, 0, 0}));
+    bool covered = true;
+    const Color panel{0.02f, 0.04f, 0.09f, 1};
+    m_renderer->AddOverlayPainter([&](OverlayDrawList& list, Vec2 screen) {
+        if (covered) list.AddRect({0, 0, screen.x, screen.y}, panel);
+    });
+    Draw();
+    // Every pixel is the panel's: nothing of the sky, nothing of the scissored warm-up draws.
+    const Rgba expected = Pixel(0, 0);
+    EXPECT_NEAR(expected.b, 23, 1);
+    int other = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgba p = Pixel(x, y);
+            other += p.r != expected.r || p.g != expected.g || p.b != expected.b ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(other, 0);
+    // The hidden frame sent the board and built its mipmaps as a drawn one would: uncovered, the
+    // board averages out at once, and the red quad behind shows.
+    covered = false;
+    Draw();
+    const Spread shown = CentreSpread();
+    EXPECT_GT(shown.low, 95);
+    EXPECT_LT(shown.high, 160);
+    EXPECT_GT(Pixel(4, 4).r, 200);
 }
 
 TEST_F(DeviceFrames, WhatANearQuadWroteIntoTheDepthOfOneFrameHidesNothingInTheNext) {
