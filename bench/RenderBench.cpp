@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingDevice.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Shaders.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -62,7 +63,10 @@ struct StarField {
             r->SetTint({0.8f + 0.2f * next(), 0.9f, 1.0f, 1.0f});
             stars.push_back(n);
         }
-        for (int warm = 0; warm < 3; ++warm) renderer.Render(&device);  // let the buffers grow
+        // Let the buffers grow, and let the renderer compile the built-in shaders it prepares one a
+        // frame ahead of need: the budget is for the frames after that.
+        const int warmFrames = 3 + static_cast<int>(BuiltinShaders().size());
+        for (int warm = 0; warm < warmFrames; ++warm) renderer.Render(&device);
     }
     void Turn() {
         angle += 0.01f;
