@@ -29,6 +29,22 @@ struct Spread {
 
 class DeviceFrames : public RenderChecks {
 protected:
+    // A checkerboard of 3 x 3 texel squares, 256 texels wide, mipmapped, drawn about 16 times smaller
+    // at the frame's centre (60° of view, distance 10).
+    std::shared_ptr<Texture> AddMinifiedCheckerboard() {
+        auto board = Texture::Create(256, 256, {TextureFilter::LinearMipmap, TextureWrap::Clamp});
+        for (int y = 0; y < 256; ++y) {
+            for (int x = 0; x < 256; ++x) board->SetPixel(x, y, (x / 3 + y / 3) % 2 ? Color::White() : Color::Black());
+        }
+        board->Apply();
+        auto mat = Material::Create("Unlit/Texture");
+        mat->SetTexture("_Texture", board);
+        m_camera->SetFieldOfView(60);
+        const float pixel = 2 * 10 * std::tan(30 * kDeg2Rad) / kHeight;  // a pixel's size at distance 10
+        AddQuad("Board", {0, 0, 10}, 16.5f * pixel, mat);
+        return board;
+    }
+
     Spread CentreSpread() const {
         Spread s;
         for (int y = kHeight / 2 - 4; y < kHeight / 2 + 4; ++y) {
@@ -44,17 +60,7 @@ protected:
 };
 
 TEST_F(DeviceFrames, AMinifiedPictureShowsItsTexelsUntilItsMipmapsAreBuiltAndAnEvenGreyAfter) {
-    // A checkerboard of 3 x 3 texel squares, 256 texels wide, drawn about 16 times smaller.
-    auto board = Texture::Create(256, 256, {TextureFilter::LinearMipmap, TextureWrap::Clamp});
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) board->SetPixel(x, y, (x / 3 + y / 3) % 2 ? Color::White() : Color::Black());
-    }
-    board->Apply();
-    auto mat = Material::Create("Unlit/Texture");
-    mat->SetTexture("_Texture", board);
-    m_camera->SetFieldOfView(60);
-    const float pixel = 2 * 10 * std::tan(30 * kDeg2Rad) / kHeight;  // a pixel's size at distance 10
-    AddQuad("Board", {0, 0, 10}, 16.5f * pixel, mat);
+    std::shared_ptr<Texture> board = AddMinifiedCheckerboard();
 
     // The frame that sends the picture samples level 0 alone: black and white texels, not the
     // black of a texture sampled through levels it does not have yet.
@@ -80,16 +86,7 @@ TEST_F(DeviceFrames, AMinifiedPictureShowsItsTexelsUntilItsMipmapsAreBuiltAndAnE
 
 TEST_F(DeviceFrames, ASkyHiddenByAnOpaqueOverlayIsReadiedNotDrawnAndShowsAsIfDrawnOnceUncovered) {
     // The loading panel's case: a plain opaque rectangle over the whole screen, the sky behind it.
-    auto board = Texture::Create(256, 256, {TextureFilter::LinearMipmap, TextureWrap::Clamp});
-    for (int y = 0; y < 256; ++y) {
-        for (int x = 0; x < 256; ++x) board->SetPixel(x, y, (x / 3 + y / 3) % 2 ? Color::White() : Color::Black());
-    }
-    board->Apply();
-    auto mat = Material::Create("Unlit/Texture");
-    mat->SetTexture("_Texture", board);
-    m_camera->SetFieldOfView(60);
-    const float pixel = 2 * 10 * std::tan(30 * kDeg2Rad) / kHeight;
-    AddQuad("Board", {0, 0, 10}, 16.5f * pixel, mat);
+    AddMinifiedCheckerboard();
     AddQuad("Red", {0, 0, 20}, 100, Flat({1, 0, 0}));
     bool covered = true;
     const Color panel{0.02f, 0.04f, 0.09f, 1};
