@@ -63,7 +63,16 @@ void CompleteFromLocalFile(WebRequest& request) {
         request.Fail(0, BodyTooLargeError(request.MaxBodyBytes()) + ": \"" + path + "\"");
         return;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks of the file's size (one read, unless it grew meanwhile): a character at a time
+    // through istreambuf_iterator the 5 MB catalogue took 8-15 ms.
+    std::vector<std::uint8_t> bytes(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
+    while (in.read(reinterpret_cast<char*>(bytes.data() + got), static_cast<std::streamsize>(bytes.size() - got))) {
+        got = bytes.size();
+        bytes.resize(bytes.size() * 2);
+    }
+    got += static_cast<std::size_t>(in.gcount());
+    bytes.resize(got);
     if (in.bad()) {
         request.Fail(404, "error while reading local file \"" + path + "\"");
         return;

@@ -48,6 +48,15 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
     {
         std::ofstream(file, std::ios::binary) << "csv ver";
     }
+    // An empty file and one of several read blocks: every byte read once, none made up.
+    const auto empty = dir / "empty.byte";
+    std::ofstream(empty, std::ios::binary).close();
+    std::string big;
+    for (int i = 0; big.size() < 300'000; ++i) big += std::to_string(i) + ',';
+    const auto bigFile = dir / "big.byte";
+    {
+        std::ofstream(bigFile, std::ios::binary) << big;
+    }
     platform->SetDeltaTime(0.1);
     platform->HeadlessWeb().AddStub("http://127.0.0.1/version", {200, "1.2", 0.25});
 
@@ -61,6 +70,8 @@ TEST_F(RuntimeTest, WebRequestsReadLocalFilesAndStubbedAnswers) {
     const std::vector<Case> cases = {
         {file.string(), true, 200, "csv ver", 0},
         {"file://" + file.string(), true, 200, "csv ver", 0},
+        {empty.string(), true, 200, "", 0},
+        {bigFile.string(), true, 200, big, 0},
         {(dir / "missing.byte").string(), false, 404, "", 0},
         {"http://127.0.0.1/version", true, 200, "1.2", 3},
         {"http://127.0.0.1:9/", false, 0, "", 1},
