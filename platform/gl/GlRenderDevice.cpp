@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/log/Log.h"
 #include "engine/render/GpuResource.h"
+#include "engine/render/MipmapChain.h"
 #include "platform/gl/GlInstanceStreams.h"
 
 namespace platform {
@@ -68,6 +71,7 @@ struct TextureSlot {
     int width = 0, height = 0;
     bool mipmapped = false;     // sampled through mipmaps once they are built
     bool mipmapsReady = false;  // until then, level 0 alone (linear)
+    bool levelsSent = false;    // levels 1 and up hold level 0's current pixels (built on the CPU)
     std::uint32_t generation = 0;
     bool alive = false;
 };
@@ -122,9 +126,10 @@ struct GlRenderDevice::Impl {
     Slots<TextureSlot> textures;
     Slots<ShaderSlot> shaders;
     std::unique_ptr<GlInstanceStreams> instances;
-    // Textures whose mipmaps are still to build: a few a frame (about a million texels, at least one
-    // texture), after the frame's draws, so that a picture's first frame never waits for them (it
-    // draws from level 0 meanwhile).
+    // Mipmapped textures not yet sampled through their levels. Their first frame draws from level 0
+    // alone; after its draws the levels are switched on: at once where they were built on the CPU
+    // and sent with the picture, else built by the driver, a few a frame (about a million texels,
+    // at least one texture).
     std::vector<engine::GpuTexture> mipmapsToBuild;
     GLuint whiteTexture = 0;
     // One triangle and one instance of its own for WarmShader, made at its first call, and the
@@ -270,10 +275,29 @@ struct GlRenderDevice::Impl {
             TextureSlot* t = textures.Get(handle);
             if (!t || t->mipmapsReady) continue;  // gone, or built already
             glBindTexture(GL_TEXTURE_2D, t->id);
-            glGenerateMipmap(GL_TEXTURE_2D);
+            if (!t->levelsSent) {
+                glGenerateMipmap(GL_TEXTURE_2D);
+                built += static_cast<long long>(t->width) * t->height;
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
             t->mipmapsReady = true;
-            built += static_cast<long long>(t->width) * t->height;
+        }
+    }
+
+    // Sends levels 1 and up of the bound texture, built on the CPU from its whole level 0 (`rgba`,
+    // width x height). The driver's own glGenerateMipmap would do the same, but llvmpipe builds a
+    // blit pipeline at its first call (50-90 ms in one frame) and, for a texture a queued frame
+    // samples, waits for that frame to be rasterised first.
+    static void SendMipmapLevels(int width, int height, const std::uint8_t* rgba) {
+        std::vector<std::uint8_t> level, next;
+        std::span<const std::uint8_t> from(rgba, static_cast<std::size_t>(width) * height * 4);
+        for (int i = 1; width > 1 || height > 1; ++i) {
+            engine::HalvePicture(width, height, from, next);
+            width = engine::NextMipmapSide(width);
+            height = engine::NextMipmapSide(height);
+            glTexSubImage2D(GL_TEXTURE_2D, i, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+            level.swap(next);
+            from = level;
         }
     }
 
@@ -471,8 +495,18 @@ engine::GpuTexture GlRenderDevice::CreateTexture(int width, int height, const st
     t.height = std::max(1, height);
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     t.mipmapped = options.filter == engine::TextureFilter::LinearMipmap;
+    if (t.mipmapped) {
+        // Storage for the whole chain at once; the levels go up with the picture when it has pixels.
+        glTexStorage2D(GL_TEXTURE_2D, engine::MipmapLevelCount(t.width, t.height), GL_RGBA8, t.width, t.height);
+        if (rgba) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.width, t.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+            Impl::SendMipmapLevels(t.width, t.height, rgba);
+            t.levelsSent = true;
+        }
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     const GLint mag = options.filter == engine::TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mag);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
@@ -493,7 +527,11 @@ void GlRenderDevice::UpdateTexture(engine::GpuTexture texture, int x, int y, int
     glBindTexture(GL_TEXTURE_2D, t->id);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (t->mipmapped) {
-        // The old mipmaps are stale: level 0 alone until they are built again.
+        // The old mipmaps are stale: level 0 alone until they are built again. Given the whole
+        // picture, the device builds them itself; of a part, it has too little, and the driver
+        // builds them from the texture (the picture's copy may be gone by the frame's end).
+        t->levelsSent = x == 0 && y == 0 && w == t->width && h == t->height;
+        if (t->levelsSent) Impl::SendMipmapLevels(t->width, t->height, rgba);
         if (t->mipmapsReady) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         if (t->mipmapsReady || m_impl->mipmapsToBuild.empty() || !(m_impl->mipmapsToBuild.back() == texture)) {
             m_impl->mipmapsToBuild.push_back(texture);

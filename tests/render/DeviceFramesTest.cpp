@@ -1,4 +1,4 @@
-// What the GL device carries from one frame to the next, and what it leaves out: mipmaps built
+// What the GL device carries from one frame to the next, and what it leaves out: mipmaps switched on
 // after the frame that sends a picture, the depth cleared with every frame, and the cells of a
 // blended picture's sphere that add nothing; a sky hidden behind an opaque overlay readied, not drawn.
 #include <gtest/gtest.h>
@@ -75,13 +75,21 @@ TEST_F(DeviceFrames, AMinifiedPictureShowsItsTexelsUntilItsMipmapsAreBuiltAndAnE
     EXPECT_GT(built.low, 95);
     EXPECT_LT(built.high, 160);
 
-    // New pixels make the old levels stale: the picture shows its level 0 until they are built again.
+    // New pixels make the old levels stale: the picture shows its level 0 until they are built again,
+    // whether the device is given the whole picture (it builds the levels itself) or a part of it
+    // (all rows but the last, which the centre does not show: the driver builds them).
     board->Fill(Color::White());
     board->Apply();
     Draw();
     EXPECT_GT(CentreSpread().low, 245);
     Draw();
     EXPECT_GT(CentreSpread().low, 245);
+    board->Fill(Color::Black());
+    board->ApplyRows(0, 255);
+    Draw();
+    EXPECT_LT(CentreSpread().high, 10);
+    Draw();
+    EXPECT_LT(CentreSpread().high, 10);
 }
 
 TEST_F(DeviceFrames, ASkyHiddenByAnOpaqueOverlayIsReadiedNotDrawnAndShowsAsIfDrawnOnceUncovered) {
