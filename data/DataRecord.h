@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/FolderName.h"
 #include "data/IDynamicPacket.h"
 
 class StringFileReader;
@@ -25,7 +26,7 @@ namespace Game {
 class DataRecord : public IDynamicData {
 public:
     // The folder name under which the record's list was filed (never stored).
-    std::string _Folder;
+    FolderName _Folder;
 
     // A hook that receives a key/value text reader for correcting texts; it does nothing.
     void CorrectString(const StringFileReader& /*reader*/) {}

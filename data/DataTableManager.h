@@ -120,7 +120,8 @@ public:
                                  "\" is already filed");
         }
         m_dataDic.emplace(folder, m_dataList);
-        for (T& record : *m_dataList) record._Folder = folder;
+        const FolderName shared(std::make_shared<const std::string>(folder));
+        for (T& record : *m_dataList) record._Folder = shared;
     }
 
     // If a list is filed under `floder` it becomes the current list; otherwise nothing changes.

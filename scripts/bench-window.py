@@ -8,7 +8,8 @@ The window opens on the display of DISPLAY, or else on a private Xvfb server sta
 Figures, printed as budget lines:
   * first sky: from starting the program to its log line "startup: first sky after N ms" (read as it
     arrives on stderr), so the window and the GL context are inside;
-  * peak RSS: the process's VmHWM after the idle period;
+  * peak RSS: the process's VmHWM once it has stopped growing for 4 s after the idle period (at most
+    40 s more);
   * idle at 1x: the CPU time (every thread, the GL driver's too) over 5 s while nothing moves,
     from 3 s after the first sky, in cores.
 """
@@ -23,6 +24,8 @@ WIDTH, HEIGHT = 1080, 1920
 FIRST_SKY_TIMEOUT_S = 30
 SETTLE_S = 3
 IDLE_S = 5
+RSS_QUIET_S = 4
+RSS_SETTLE_MAX_S = 40
 
 
 def budget(name, value, unit, limit):
@@ -73,6 +76,22 @@ def peak_rss_mb(pid):
     return 0.0
 
 
+def settle_rss(pid):
+    """Waits until the resident set has not grown for RSS_QUIET_S (the pictures the app sends to the
+    device ahead, a few a frame at the idle rate, go on for seconds after the sky shows), at most
+    RSS_SETTLE_MAX_S; returns how long after the first sky it settled."""
+    began = time.monotonic()
+    last, quiet_since = peak_rss_mb(pid), time.monotonic()
+    while time.monotonic() - began < RSS_SETTLE_MAX_S:
+        time.sleep(0.5)
+        now = peak_rss_mb(pid)
+        if now > last:
+            last, quiet_since = now, time.monotonic()
+        elif time.monotonic() - quiet_since >= RSS_QUIET_S:
+            break
+    return SETTLE_S + IDLE_S + (quiet_since - began)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: bench-window.py BUILD_DIR", file=sys.stderr)
@@ -119,7 +138,9 @@ def main():
         c0, t0 = cpu_seconds(proc.pid), time.monotonic()
         time.sleep(IDLE_S)
         cores = (cpu_seconds(proc.pid) - c0) / (time.monotonic() - t0)
+        settled_at = settle_rss(proc.pid)
         budget("windowed first sky 1080x1920", sky_at[0], "s", 0.5)
+        print(f"windowed resident set settled {settled_at:.1f} s after the first sky", flush=True)
         budget("windowed peak RSS 1080x1920", peak_rss_mb(proc.pid), "MB", 200)
         budget("windowed idle at 1x 1080x1920", cores, "cores", 0.5)
     finally:

@@ -259,7 +259,7 @@ void AssetStore::ApplyNodeFields(Node& node, const NodeTemplate& tmpl, std::stri
                                        ct.type + "\" on node \"" + node.Name() + "\"; the node is created without it");
             continue;
         }
-        if (Component* c = node.AttachComponent(entry->create(), entry->info)) state.toConfigure.emplace_back(c, &ct);
+        if (Component* c = node.AttachComponent(entry->create(), *entry->info)) state.toConfigure.emplace_back(c, &ct);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -26,20 +27,12 @@ void ForEachReached(int first, int end, int size, bool repeat, Visit&& visit) {
     for (int i = first; i < end; ++i) visit(((i % size) + size) % size);
 }
 
-}  // namespace
-
-std::shared_ptr<Mesh> SphereShowingPicture(const Texture& picture, BlendMode blend, int longitudeSegments,
-                                           int latitudeRings) {
-    if (blend == BlendMode::Opaque) return nullptr;
-    const int w = picture.Width(), h = picture.Height();
-    const std::span<const std::uint8_t> px = picture.Bytes();
-    if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return nullptr;
-    // The same cells as Mesh::CreateSphere makes.
-    const int segs = std::max(3, longitudeSegments);
-    const int rings = std::max(2, latitudeRings);
-    const bool repeat = picture.Options().wrap == TextureWrap::Repeat;
-
-    std::vector<bool> keep(static_cast<std::size_t>(segs) * rings, true);
+// Marks in `keep` (one entry per cell, rings times segs) the cells whose stretch of the picture
+// adds something under `blend`; true when some cell adds nothing.
+bool CellsShowingPicture(std::span<const std::uint8_t> px, int w, int h, bool repeat, BlendMode blend,
+                         int segs, int rings, std::vector<bool>& keep) {
+    if (px.size() != static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) return false;
+    keep.assign(static_cast<std::size_t>(segs) * rings, true);
     bool leftOut = false;
     // Per column of the picture, over the rows a ring of cells reaches: whether some texel has
     // colour, and whether some texel has cover (alpha). An additive texel adds nothing without
@@ -72,6 +65,26 @@ std::shared_ptr<Mesh> SphereShowingPicture(const Texture& picture, BlendMode ble
             }
         }
     }
+    return leftOut;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> SphereShowingPicture(const Texture& picture, BlendMode blend, int longitudeSegments,
+                                           int latitudeRings) {
+    if (blend == BlendMode::Opaque) return nullptr;
+    const int w = picture.Width(), h = picture.Height();
+    // The same cells as Mesh::CreateSphere makes.
+    const int segs = std::max(3, longitudeSegments);
+    const int rings = std::max(2, latitudeRings);
+    // The cells' picture texels are looked at once, at start-up or at the first showing; a picture
+    // the device holds is read from its file for the look and not kept.
+    std::vector<bool> keep;
+    bool leftOut = false;
+    picture.VisitPixels([&](std::span<const std::uint8_t> px) {
+        leftOut = CellsShowingPicture(px, w, h, picture.Options().wrap == TextureWrap::Repeat, blend,
+                                      segs, rings, keep);
+    });
     if (!leftOut) return nullptr;
 
     const std::shared_ptr<Mesh> whole = Mesh::CreateSphere(segs, rings);

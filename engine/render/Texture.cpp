@@ -72,6 +72,15 @@ void Texture::LoadReleasedPixels() const {
     m_pixels.assign(size, 0);
 }
 
+void Texture::VisitPixels(const std::function<void(std::span<const std::uint8_t>)>& look) const {
+    const bool released = m_pixelsReleased;
+    LoadReleasedPixels();
+    look(m_pixels);
+    if (!released) return;
+    std::vector<std::uint8_t>().swap(m_pixels);
+    m_pixelsReleased = true;
+}
+
 void Texture::ReleasePixelsKeptBy(const RenderDevice& device) {
     if (!m_source || !device.KeepsTextureCopies() || HasUnappliedChanges()) return;
     std::vector<std::uint8_t>().swap(m_pixels);

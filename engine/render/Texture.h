@@ -61,6 +61,9 @@ public:
         LoadReleasedPixels();
         return m_pixels;
     }
+    // Hands `look` the pixels (as Bytes gives them) for the call only: a copy the texture has let go
+    // of is read from its file for the look and let go of again, not kept beside the device's.
+    void VisitPixels(const std::function<void(std::span<const std::uint8_t>)>& look) const;
     std::span<std::uint8_t> MutableBytes() {
         BeginEdit();
         return m_pixels;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+const ComponentTypeInfo Component::kNoTypeInfo{};
+
 Component::~Component() = default;
 
 void Component::Configure(const nlohmann::json& /*properties*/, AssetContext& /*context*/) {}

@@ -44,7 +44,8 @@ class AssetContext;
 
 // What the scene needs to know about a component's class: the lists it belongs to and which per-frame
 // hooks it overrides (a class that overrides neither Update nor LateUpdate costs nothing per frame).
-// Built at compile time by ComponentTypeInfo::Of<T>(); AddComponent<T> and the registry use it.
+// Built once per class by ComponentTypeInfo::For<T>(); AddComponent<T> and the registry use it, and
+// each component points at its class's (a scene holds tens of thousands of components).
 struct ComponentTypeInfo {
     static constexpr int kMaxListKeys = 4;
     std::array<std::type_index, kMaxListKeys> listBases{typeid(void), typeid(void), typeid(void),
@@ -55,6 +56,12 @@ struct ComponentTypeInfo {
 
     template <typename T>
     static ComponentTypeInfo Of();
+    // The one ComponentTypeInfo::Of<T>() of the program, for components to point at.
+    template <typename T>
+    static const ComponentTypeInfo& For() {
+        static const ComponentTypeInfo info = Of<T>();
+        return info;
+    }
 };
 
 class Component {
@@ -103,9 +110,11 @@ private:
     friend class Node;
     friend class Scene;
 
+    static const ComponentTypeInfo kNoTypeInfo;
+
     Node* m_node = nullptr;
     std::uint64_t m_serial = 0;
-    ComponentTypeInfo m_info;
+    const ComponentTypeInfo* m_info = &kNoTypeInfo;  // the class's, set when attached
     // Where this component sits in the scene's per-type lists (one slot per list key), -1 when not.
     std::array<std::int32_t, ComponentTypeInfo::kMaxListKeys + 1> m_listSlots{-1, -1, -1, -1, -1};
     bool m_enabled = true;

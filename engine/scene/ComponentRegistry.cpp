@@ -12,10 +12,10 @@ void ComponentRegistry::Add(std::string name, Factory create, const ComponentTyp
     auto it = m_entries.find(name);
     if (it != m_entries.end()) {
         Log::Warning("scene", "ComponentRegistry: \"" + name + "\" registered twice; the newer factory is kept");
-        it->second = Entry{std::move(create), info};
+        it->second = Entry{std::move(create), &info};
         return;
     }
-    m_entries.emplace(std::move(name), Entry{std::move(create), info});
+    m_entries.emplace(std::move(name), Entry{std::move(create), &info});
 }
 
 bool ComponentRegistry::Contains(std::string_view name) const { return m_entries.find(name) != m_entries.end(); }

@@ -25,7 +25,7 @@ public:
 
     struct Entry {
         Factory create;
-        ComponentTypeInfo info;
+        const ComponentTypeInfo* info;  // ComponentTypeInfo::For<T>() of the registered class
     };
 
     // Registers T (default-constructible) under `name`. A name registered twice: the new factory
@@ -33,8 +33,9 @@ public:
     template <typename T>
     void Register(std::string name) {
         Add(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
-            ComponentTypeInfo::Of<T>());
+            ComponentTypeInfo::For<T>());
     }
+    // `info` must outlive every component the registry makes (the components point at it).
     void Add(std::string name, Factory create, const ComponentTypeInfo& info);
 
     bool Contains(std::string_view name) const;

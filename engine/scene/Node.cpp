@@ -377,7 +377,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component, const Com
     }
     Component* c = component.get();
     c->m_node = this;
-    c->m_info = info;
+    c->m_info = &info;
     c->m_serial = m_scene->m_nextSerial++;
     m_components.push_back(std::move(component));
     m_scene->RegisterComponent(*c);

@@ -156,9 +156,10 @@ public:
     template <typename T, typename... Args>
     T* AddComponent(Args&&... args) {
         return static_cast<T*>(
-            AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), ComponentTypeInfo::Of<T>()));
+            AttachComponent(std::make_unique<T>(std::forward<Args>(args)...), ComponentTypeInfo::For<T>()));
     }
-    // Attaches a component made elsewhere (the registry); `info` as ComponentTypeInfo::Of<T>().
+    // Attaches a component made elsewhere (the registry); `info` is ComponentTypeInfo::For<T>() (or one
+    // that lives as long: the component keeps pointing at it).
     // Returns it, or null (the component is dropped, with a log line) when this node is destroyed.
     Component* AttachComponent(std::unique_ptr<Component> component, const ComponentTypeInfo& info);
 

@@ -214,7 +214,7 @@ const Scene::ComponentList* Scene::FindList(const std::type_index& type) const {
 }
 
 void Scene::BumpListVersions(const Component& c) {
-    ForEachListKey(c, c.m_info, [&](int, std::type_index key) {
+    ForEachListKey(c, *c.m_info, [&](int, std::type_index key) {
         if (ComponentList* list = FindList(key)) list->version = ++m_listVersionCounter;
     });
 }
@@ -228,13 +228,13 @@ void Scene::MarkListChanged(const Component& component) {
 }
 
 void Scene::RegisterComponent(Component& c) {
-    ForEachListKey(c, c.m_info, [&](int slot, std::type_index key) {
+    ForEachListKey(c, *c.m_info, [&](int slot, std::type_index key) {
         ComponentList& list = m_lists[key];
         c.m_listSlots[static_cast<std::size_t>(slot)] = static_cast<std::int32_t>(list.items.size());
         list.items.push_back(&c);
         list.version = ++m_listVersionCounter;
     });
-    if (c.m_info.hasUpdate || c.m_info.hasLateUpdate) {
+    if (c.m_info->hasUpdate || c.m_info->hasLateUpdate) {
         c.m_node->AdjustUpdatableCount(+1);
         m_updateListDirty = true;
     }
@@ -243,7 +243,7 @@ void Scene::RegisterComponent(Component& c) {
 }
 
 void Scene::UnregisterComponent(Component& c) {
-    ForEachListKey(c, c.m_info, [&](int slot, std::type_index key) {
+    ForEachListKey(c, *c.m_info, [&](int slot, std::type_index key) {
         std::int32_t& index = c.m_listSlots[static_cast<std::size_t>(slot)];
         ComponentList* list = FindList(key);
         if (list && index >= 0 && static_cast<std::size_t>(index) < list->items.size() &&
@@ -254,7 +254,7 @@ void Scene::UnregisterComponent(Component& c) {
         if (list) list->version = ++m_listVersionCounter;
         index = -1;
     });
-    if (c.m_info.hasUpdate || c.m_info.hasLateUpdate) {
+    if (c.m_info->hasUpdate || c.m_info->hasLateUpdate) {
         c.m_node->AdjustUpdatableCount(-1);
         m_updateListDirty = true;
     }
@@ -397,7 +397,7 @@ void Scene::AfterWalks() {
         std::size_t out = 0;
         for (Component* c : list.items) {
             if (!c) continue;
-            ForEachListKey(*c, c->m_info, [&](int slot, std::type_index k) {
+            ForEachListKey(*c, *c->m_info, [&](int slot, std::type_index k) {
                 if (k == key) c->m_listSlots[static_cast<std::size_t>(slot)] = static_cast<std::int32_t>(out);
             });
             list.items[out++] = c;
@@ -434,8 +434,8 @@ void Scene::CollectUpdatables(Node* node) {
     if (node->m_updatableInBranch <= 0) return;
     for (auto& c : node->m_components) {
         if (c->m_destroyed) continue;
-        if (c->m_info.hasUpdate) m_updateList.push_back(c.get());
-        if (c->m_info.hasLateUpdate) m_lateUpdateList.push_back(c.get());
+        if (c->m_info->hasUpdate) m_updateList.push_back(c.get());
+        if (c->m_info->hasLateUpdate) m_lateUpdateList.push_back(c.get());
     }
     for (Node* child : node->m_children) CollectUpdatables(child);
 }

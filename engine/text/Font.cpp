@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <fstream>
+#include <span>
 
+#include "engine/io/ReadOnlyFile.h"
 #include "engine/log/Log.h"
 
 namespace engine {
 
 struct Font::Impl {
-    std::vector<unsigned char> bytes;
+    ReadOnlyFile file;  // mapped: a CJK font is megabytes, of which only the glyphs drawn are read
     stbtt_fontinfo info{};
 };
 
@@ -63,7 +64,7 @@ constexpr float kEasyUnitsPerAscent = 8.0f;
 
 bool BuiltinHas(char32_t c) { return c >= 32 && c < 127; }
 
-std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
+std::uint32_t U32(std::span<const std::uint8_t> b, std::size_t at) {
     return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
            b[at + 3];
 }
@@ -71,7 +72,7 @@ std::uint32_t U32(const std::vector<unsigned char>& b, std::size_t at) {
 // The offset of face `faceIndex` when its table directory and every table it lists lie inside the
 // file, otherwise -1 with `why`. stb_truetype reads the tables without looking at the file's length,
 // so a truncated font (a download cut short) would make it read past the end while rasterising.
-long long CheckedFaceOffset(const std::vector<unsigned char>& b, int faceIndex, std::string& why) {
+long long CheckedFaceOffset(std::span<const std::uint8_t> b, int faceIndex, std::string& why) {
     const std::size_t size = b.size();
     if (size < 12) {
         why = "is too short for a font (" + std::to_string(size) + " bytes)";
@@ -117,26 +118,17 @@ Font::Font() : m_impl(std::make_unique<Impl>()), m_id(NextFontId()) {}
 Font::~Font() = default;
 
 std::shared_ptr<Font> Font::Load(const std::string& path, int faceIndex) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("text", "cannot open the font " + path + " (install fonts-wqy-microhei or set the font path)");
+    std::string why;
+    ReadOnlyFile file = ReadOnlyFile::Open(path, why);
+    if (!file.IsOpen()) {
+        Log::Error("text", why + " (install fonts-wqy-microhei or set the font path)");
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());
-    // In one read of the file's size (a CJK font is megabytes: taken a character at a time through
-    // a stream iterator it cost a frame of 15 ms).
-    std::vector<unsigned char>& bytes = font->m_impl->bytes;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
-        bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
-    }
-    const unsigned char* data = font->m_impl->bytes.data();
-    std::string why;
-    const long long offset = CheckedFaceOffset(font->m_impl->bytes, faceIndex, why);
+    font->m_impl->file = std::move(file);
+    const std::span<const std::uint8_t> bytes = font->m_impl->file.Bytes();
+    const unsigned char* data = bytes.data();
+    const long long offset = CheckedFaceOffset(bytes, faceIndex, why);
     if (offset < 0) {
         Log::Error("text", "the font " + path + " " + why + "; it is not used");
         return nullptr;

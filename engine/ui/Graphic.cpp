@@ -119,6 +119,16 @@ void Image::Configure(const nlohmann::json& p, AssetContext& context) {
     Graphic::Configure(p, context);
     std::string path;
     if (ReadString(p, "sprite", path)) m_sprite = LoadSprite(context, path);
+    std::array<float, 4> border{};
+    if (ReadFloat4(p, "spriteBorder", border) && m_sprite) {
+        // Left, bottom, right, top in picture pixels, for sliced drawing: the corners keep their
+        // size and the edges stretch, so a small picture makes a rounded panel of any size.
+        for (float& b : border) b = std::max(0.0f, b);
+        auto sliced = Sprite::Create(m_sprite->GetTexture(), m_sprite->TextureRect(), m_sprite->Pivot(),
+                                     {border[0], border[1], border[2], border[3]});
+        sliced->SetName(m_sprite->Name());
+        m_sprite = std::move(sliced);
+    }
     int type = static_cast<int>(m_type);
     // "type" names the component itself in a template, so the image's drawing mode has its own key.
     if (ReadEnum(p, "imageType", {"Simple", "Sliced", "Filled"}, type)) m_type = static_cast<ImageType>(type);

@@ -1,5 +1,7 @@
 #include "engine/ui/UiJson.h"
 
+#include <algorithm>
+
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -63,6 +65,18 @@ bool ReadVec2(const nlohmann::json& p, const char* key, Vec2& out) {
     }
     out = {(*it)[0].get<float>(), (*it)[1].get<float>()};
     return true;
+}
+
+bool ReadFloat4(const nlohmann::json& p, const char* key, std::array<float, 4>& out) {
+    auto it = p.find(key);
+    if (it == p.end()) return false;
+    if (it->is_array() && it->size() == 4 &&
+        std::all_of(it->begin(), it->end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        for (std::size_t i = 0; i < 4; ++i) out[i] = (*it)[i].get<float>();
+        return true;
+    }
+    Complain(key, "four numbers");
+    return false;
 }
 
 bool ReadColor(const nlohmann::json& p, const char* key, Color& out) {

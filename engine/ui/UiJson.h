@@ -2,6 +2,7 @@
 // absent, and logs one line (subsystem "ui") naming the key when its value has the wrong shape.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -16,6 +17,8 @@ bool ReadBool(const nlohmann::json& p, const char* key, bool& out);
 bool ReadString(const nlohmann::json& p, const char* key, std::string& out);
 // [x, y]
 bool ReadVec2(const nlohmann::json& p, const char* key, Vec2& out);
+// [a, b, c, d]
+bool ReadFloat4(const nlohmann::json& p, const char* key, std::array<float, 4>& out);
 // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] with channels 0..1.
 bool ReadColor(const nlohmann::json& p, const char* key, Color& out);
 // One of `names` (case-sensitive); `out` is its index.

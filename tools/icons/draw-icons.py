@@ -189,9 +189,12 @@ def render_rounded(w, h, radius):
     return rows
 
 
-# Panel backgrounds at their shown sizes (interface units): name, width, height, corner radius.
+# Panel backgrounds at their shown sizes (interface units): name, width, height, corner radius. A
+# large panel is drawn as a small square instead and sliced by its layout ("imageType": "Sliced",
+# "spriteBorder" a little wider than the radius): its corners keep their pixels, its edges stretch,
+# and the picture costs 50 kB of texture rather than 3.7 MB.
 PANELS = [
-    ("PanelTime", 1040, 880, 48),
+    ("PanelTime", 112, 112, 48),
     ("PillClock", 440, 120, 60),
     ("ButtonStep", 150, 84, 20),
     ("ButtonWide", 260, 110, 55),

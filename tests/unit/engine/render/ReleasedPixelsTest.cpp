@@ -61,6 +61,20 @@ TEST_F(ReleasedPixels, OnlyADeviceThatKeepsTheTextureLetsTheMemoryCopyGo) {
     EXPECT_EQ(released->GetPixel(0, 1), kRed);
     EXPECT_EQ(released->Bytes().size(), kPicture.size());
 
+    // A look through VisitPixels reads the file for the call only: the copy is let go of again.
+    released = engine::DecodeTexture(m_store, "Picture", {});
+    released->Prepare(m_device);
+    std::uint8_t firstRed = 0;
+    released->VisitPixels([&](std::span<const std::uint8_t> px) {
+        ASSERT_EQ(px.size(), kPicture.size());
+        firstRed = px[0];
+        EXPECT_EQ(px[2], 255);  // the bottom-left pixel is blue
+    });
+    EXPECT_EQ(firstRed, 0);
+    EXPECT_TRUE(released->PixelsReleased());
+    kept->VisitPixels([&](std::span<const std::uint8_t> px) { EXPECT_EQ(px.size(), kPicture.size()); });
+    EXPECT_FALSE(kept->PixelsReleased());
+
     // A texture made at run time has no file to read again and keeps its pixels.
     auto made = engine::Texture::Create(2, 2);
     made->Prepare(m_device);
