@@ -14,11 +14,19 @@ std::string At(std::size_t position) {
 // UTF-8 decoders of the Unicode standard's recommended practice do it.
 void AppendUtf8(const std::uint8_t* bytes, std::size_t size, std::string& out) {
     static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+    // Valid stretches are copied whole (a catalogue of 41,000 declinations with their degree and
+    // minute signs goes through here); only an invalid subsequence is handled on its own.
+    std::size_t run = 0;  // start of the valid stretch not yet copied
     std::size_t i = 0;
+    const auto replace = [&](std::size_t badLength) {
+        out.append(reinterpret_cast<const char*>(bytes + run), i - run);
+        out.append(kReplacement, 3);
+        i += badLength;
+        run = i;
+    };
     while (i < size) {
         const std::uint8_t lead = bytes[i];
         if (lead < 0x80) {
-            out.push_back(static_cast<char>(lead));
             ++i;
             continue;
         }
@@ -37,8 +45,7 @@ void AppendUtf8(const std::uint8_t* bytes, std::size_t size, std::string& out) {
             if (lead == 0xF4) high = 0x8F;  // nothing beyond U+10FFFF
         }
         if (length == 0) {
-            out.append(kReplacement, 3);
-            ++i;
+            replace(1);
             continue;
         }
         std::size_t good = 1;
@@ -50,12 +57,12 @@ void AppendUtf8(const std::uint8_t* bytes, std::size_t size, std::string& out) {
             ++good;
         }
         if (good == length) {
-            out.append(reinterpret_cast<const char*>(bytes + i), length);
+            i += length;
         } else {
-            out.append(kReplacement, 3);
+            replace(good);
         }
-        i += good;
     }
+    out.append(reinterpret_cast<const char*>(bytes + run), size - run);
 }
 
 }  // namespace

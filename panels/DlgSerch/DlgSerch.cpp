@@ -12,6 +12,7 @@
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/render/RenderAssets.h"
+#include "engine/tasks/Awaitables.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -138,6 +139,8 @@ nlohmann::json DlgSerch::DumpState() const {
             {"aliases", m_aliasProblem.empty() ? "read" : m_aliasProblem},
             {"listRows", loop ? loop->totalCount : 0},
             {"picturesKept", m_SpriteDic.Size()},
+            {"starsIndexed", m_starsIndexed},
+            {"stars", Stars.size()},
             {"rows", rows}};
 }
 
@@ -167,7 +170,28 @@ void DlgSerch::BuildIndexes() {
     search::AddConstellations(m_sources.constellations, m_constellations, table);
     search::AddBodies(m_sources.bodies, m_bodies);
     search::AddNebulae(m_sources.nebulae, NebulaManager::singleton().nebulas, table);
-    search::AddStars(m_sources.stars, Stars);
+    m_starsIndexed = 0;
+    if (engine::Engine::Current()) {
+        engine::FireAndForget(IndexStarsAcrossFrames(++m_indexGeneration), "DlgSerch.IndexStars");
+    } else {
+        FinishStarIndex();
+    }
+}
+
+engine::Task<void> DlgSerch::IndexStarsAcrossFrames(std::uint64_t generation) {
+    while (m_starsIndexed < Stars.size()) {
+        co_await engine::NextFrame(engine::FrameTiming::Update);
+        if (!engine::Engine::Current() || generation != m_indexGeneration) co_return;
+        const std::size_t end = std::min(Stars.size(), m_starsIndexed + kStarsIndexedPerFrame);
+        search::AddStars(m_sources.stars, Stars, m_starsIndexed, end);
+        m_starsIndexed = end;
+    }
+}
+
+void DlgSerch::FinishStarIndex() {
+    if (m_starsIndexed >= Stars.size()) return;
+    search::AddStars(m_sources.stars, Stars, m_starsIndexed, Stars.size());
+    m_starsIndexed = Stars.size();
 }
 
 bool DlgSerch::IsOpen() const {
@@ -239,6 +263,7 @@ void DlgSerch::Update() {
 
 void DlgSerch::OnValueChanged(const std::string& content) {
     m_openingListDue = false;
+    FinishStarIndex();
     search::BuildSearchRows(m_sources, content, DlgLayer::singleton().bConstellation, m_rows, m_hits);
     curSerchData.clear();
     for (const search::SearchRow& row : m_rows) {

@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DlgBase.h"
+#include "engine/tasks/Task.h"
 #include "engine/ui/RecentSprites.h"
 #include "panels/DlgSerch/SearchGroups.h"
 #include "scene/InfoType.h"
@@ -155,6 +156,12 @@ private:
     void SetMoonIcon(engine::Node* cell);
     std::shared_ptr<engine::Sprite> Picture(const SerchData& row);
     void BuildIndexes();
+    // The stars' index (41,000 stars, 13-25 ms at once) is built kStarsIndexedPerFrame a frame from
+    // the frame after the start-up's last, so that it holds up neither the first sky nor any frame;
+    // a search typed before it is done finishes it first.
+    static constexpr std::size_t kStarsIndexedPerFrame = 4000;
+    engine::Task<void> IndexStarsAcrossFrames(std::uint64_t generation);
+    void FinishStarIndex();
 
     // The walked collections as indexed (the indexes' object ids point into these).
     std::vector<ConstellationObject*> m_constellations;
@@ -164,5 +171,7 @@ private:
     std::vector<search::SearchRow> m_rows;
     std::vector<search::SearchHit> m_hits;
     std::string m_aliasProblem;
+    std::size_t m_starsIndexed = 0;  // Stars[0 .. m_starsIndexed) are in m_sources.stars
+    std::uint64_t m_indexGeneration = 0;  // a new BuildIndexes ends the walk of the one before
     bool m_openingListDue = false;
 };

@@ -1,5 +1,7 @@
 #include "panels/DlgSerch/SearchSourcesBuilder.h"
 
+#include <algorithm>
+
 #include "data/DataConstellation.h"
 #include "scene/SkyObjects.h"
 
@@ -23,11 +25,14 @@ std::string EnglishBodyName(PlanetName name) {
 
 }  // namespace
 
-void AddStars(SearchIndex& index, const std::vector<StarObject*>& stars) {
+void AddStars(SearchIndex& index, const std::vector<StarObject*>& stars) { AddStars(index, stars, 0, stars.size()); }
+
+void AddStars(SearchIndex& index, const std::vector<StarObject*>& stars, std::size_t first, std::size_t end) {
+    end = std::min(end, stars.size());
     // About 20 folded bytes per star for the name and the two numbers, more for the named ones.
-    index.Reserve(stars.size(), stars.size() * 24);
+    if (first == 0) index.Reserve(stars.size(), stars.size() * 24);
     std::string number;
-    for (std::size_t i = 0; i < stars.size(); ++i) {
+    for (std::size_t i = first; i < end; ++i) {
         // The stars are walked brightest first, far from the order they lie in memory: fetch ahead.
         if (i + 16 < stars.size()) __builtin_prefetch(stars[i + 16]);
         if (i + 8 < stars.size() && stars[i + 8]->data) __builtin_prefetch(stars[i + 8]->data);

@@ -24,6 +24,9 @@ class NebulaObject;
 
 namespace search {
 
+// Adds stars[first, end) as objects first .. end - 1: ranges are added in order from 0 (an object's id
+// is its place in `stars`). The whole list in one call is AddStars(index, stars).
+void AddStars(SearchIndex& index, const std::vector<StarObject*>& stars, std::size_t first, std::size_t end);
 void AddStars(SearchIndex& index, const std::vector<StarObject*>& stars);
 void AddBodies(SearchIndex& index, const std::vector<PlanetObject*>& bodies);
 void AddConstellations(SearchIndex& index, const std::vector<ConstellationObject*>& constellations,

@@ -119,6 +119,28 @@ TEST(SearchPanelTest, TianlangListsSiriusFirstAndChoosingItTurnsTheViewAndSelect
 
 // A tap on a row other than the first chooses that row: the script reads where the row's name is
 // drawn from a first run's dump and taps it in a second run of the same steps.
+TEST(SearchPanelTest, AFaintStarIsFoundRightAfterTheStartUpWhileTheStarsAreStillBeingIndexed) {
+    AppRun run("search-early");
+    run.Cmd({{"cmd", "platform"}, {"name", "Android"}});
+    run.Cmd({{"cmd", "clock"}, {"utc", "2025-03-01T12:00:00Z"}});
+    run.Frames(15).Dump();
+    run.Cmd({{"cmd", "tap"}, {"path", kButton}});
+    run.Frames(1);
+    run.Cmd({{"cmd", "text"}, {"text", "HD 152920"}});  // magnitude 8.44: among the last stars indexed
+    run.Frames(2).Dump();
+    ASSERT_EQ(run.Run(), 0) << run.Output();
+    const std::vector<json> d = run.Dumps();
+    ASSERT_EQ(d.size(), 2u);
+    ASSERT_EQ(d[0].at("app").at("startup"), "running");
+    const json& before = d[0].at("search");
+    EXPECT_GT(before.at("starsIndexed").get<int>(), 0);
+    EXPECT_LT(before.at("starsIndexed").get<int>(), before.at("stars").get<int>() / 2);
+    const json star = FirstOf(d[1], "star");
+    ASSERT_FALSE(star.is_null()) << d[1].at("search").dump();
+    EXPECT_EQ(star.at("Name").get<std::string>().rfind("HD 152920", 0), 0u) << star.at("Name");
+    EXPECT_EQ(d[1].at("search").at("starsIndexed"), d[1].at("search").at("stars"));
+}
+
 TEST(SearchPanelTest, ATapOnARowChoosesThatObject) {
     auto steps = [](AppRun& run) {
         Started(run);
