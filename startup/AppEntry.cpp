@@ -13,6 +13,7 @@
 #include "startup/PanelWiring.h"
 #include "data/DataManager.h"
 #include "engine/app/Engine.h"
+#include "engine/app/FreeMemory.h"
 #include "engine/app/Platform.h"
 #include "engine/app/Time.h"
 #include "engine/assets/AssetContext.h"
@@ -27,6 +28,10 @@
 #include "panels/DlgRuler2/InitScrollRect_Default.h"
 
 namespace {
+
+// What the catalogue's records and the stars' nodes and renderers take in the frames after the
+// loading frames, near enough (the allocator takes blocks of up to 32 MiB from its heap).
+constexpr std::size_t kHeapWarmUpBytes = std::size_t{30} << 20;
 
 // Whether a text field has the keyboard: then letters are typing, not commands.
 bool TextFieldHasFocus() {
@@ -86,8 +91,17 @@ engine::Task<void> AppEntry::CreationSequence() {
     // There is one scene for the app's whole life, so the node outlives every scene change by
     // construction.
     DlgLoading::singleton().SetVisible(true);
-    co_await engine::Frames(10, engine::FrameTiming::Update);
-    if (Instance != this) co_return;
+    {
+        // The loading frames wait for the display; meanwhile the heap pages that the catalogue and
+        // the stars are about to fill are written once, a slice a frame, so that those frames do
+        // not take a page fault for every fresh page.
+        engine::HeapWarmUp heap(kHeapWarmUpBytes);
+        for (int frame = 0; frame < 10; ++frame) {
+            co_await engine::NextFrame(engine::FrameTiming::Update);
+            if (Instance != this) co_return;
+            heap.TouchSlice(kHeapWarmUpBytes / 8);
+        }
+    }
     m_state = "catalogue loading";
     engine::FireAndForget(LoadCatalogue(), "catalogue load");
     if (engine->GetPlatform().Identity() == engine::RuntimePlatform::WindowsEditor && m_audio) m_audio->Stop();
