@@ -13,6 +13,20 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+namespace {
+
+engine::Node* GalaxyIn(engine::Scene& scene) {
+    engine::Node* stars = scene.FindByName("Stars");
+    return stars ? stars->Find("Galaxy") : nullptr;
+}
+
+}  // namespace
+
+void Backdrop::TrimMilkyWay(engine::Scene& scene) {
+    engine::Node* galaxy = GalaxyIn(scene);
+    if (auto* mr = galaxy ? galaxy->GetComponentInChildren<engine::MeshRenderer>(true) : nullptr) LeaveOutEmptyCells(*mr);
+}
+
 void Backdrop::Init(engine::Scene* scene) {
     if (!scene) {
         engine::Engine* engine = engine::Engine::Current();
@@ -22,8 +36,7 @@ void Backdrop::Init(engine::Scene* scene) {
         engine::Log::Error("backdrop", "Backdrop.Init: no scene; start the engine first");
         return;
     }
-    engine::Node* stars = scene->FindByName("Stars");
-    engine::Node* galaxy = stars ? stars->Find("Galaxy") : nullptr;
+    engine::Node* galaxy = GalaxyIn(*scene);
     if (galaxy) {
         m_galaxy = galaxy->Handle();
         auto* mr = galaxy->GetComponentInChildren<engine::MeshRenderer>(true);

@@ -30,6 +30,11 @@ public:
     // Finds "Stars/Galaxy", its first mesh renderer and the ground node in `scene` (the running
     // engine's when null). What is missing is logged; the operations on it then do nothing.
     void Init(engine::Scene* scene = nullptr);
+    // Trims the Milky Way's sphere to the cells its picture shows while the picture's pixels are
+    // still in memory: the start scene calls it once built, before the first frame sends the picture
+    // to the device and lets the memory copy go (reading it back later decodes the file again, 10 ms
+    // of the start-up's last stage). Init trims what is not trimmed yet.
+    static void TrimMilkyWay(engine::Scene& scene);
 
     // The Galaxy node's world rotation becomes Global::RotationFromForwardAndUp(EarthForward, EarthAxis).
     void SetMilkywayRotation();

@@ -19,6 +19,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/UiSystem.h"
+#include "scene/Backdrop.h"
 
 namespace {
 
@@ -82,5 +83,7 @@ void LoadStartScene(engine::Engine& engine) {
 
     if (!BuildMainScene(engine)) {
         engine::Log::Error("startup", "the main scene could not be built; the app does not start");
+        return;
     }
+    Backdrop::TrimMilkyWay(scene);
 }
