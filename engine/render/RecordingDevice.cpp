@@ -96,21 +96,24 @@ void RecordingDevice::BeginFrame() {
 }
 
 void RecordingDevice::Draw(const DrawCall& call) {
-    if (call.instances.empty()) return;
+    if (call.firstDrawn >= call.instances.size()) return;
+    const std::span<const InstanceData> drawn =
+        call.instances.subspan(call.firstDrawn, call.drawnCount ? std::min<std::size_t>(call.drawnCount, call.instances.size() - call.firstDrawn)
+                                                               : std::dynamic_extent);
     DrawRecord& r = m_draws.emplace_back();
     r.shader = call.shader;
     r.mesh = call.mesh;
-    r.instanceCount = static_cast<std::uint32_t>(call.instances.size());
+    r.instanceCount = static_cast<std::uint32_t>(drawn.size());
     r.blend = call.blend;
     r.depthWrite = call.depthWrite;
     r.scissor = call.scissor;
     r.scissorRect = call.scissorRect;
-    r.firstInstance = call.instances.front();
+    r.firstInstance = drawn.front();
     for (const UniformValue& u : call.uniforms) {
         if (u.name == "_Alpha") r.alpha = u.value[0];
         else if (u.name == "u_Parent" && u.type == UniformValue::Type::Mat4) std::copy(u.value, u.value + 16, r.parent.m);
     }
-    if (m_keepInstances) r.instances.assign(call.instances.begin(), call.instances.end());
+    if (m_keepInstances) r.instances.assign(drawn.begin(), drawn.end());
     ++m_stats.drawCalls;
     m_stats.instances += r.instanceCount;
 }

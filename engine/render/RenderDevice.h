@@ -128,6 +128,10 @@ struct DrawCall {
     // version makes the device send the instances that differ from its copy.
     InstanceStream instanceStream = 0;
     std::uint64_t instanceVersion = 0;
+    // The range of `instances` drawn (all of them by default): a large draw cut into parts keeps one
+    // stream and sends only some of it to the vertex work.
+    std::uint32_t firstDrawn = 0;
+    std::uint32_t drawnCount = 0;  // 0: every instance from firstDrawn on
     std::span<const UniformValue> uniforms;
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;  // 0: every index of the mesh from firstIndex on

@@ -9,6 +9,7 @@
 #include "engine/app/Platform.h"
 #include "engine/log/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InstanceCells.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -77,6 +78,7 @@ struct Group {
     std::vector<MeshRenderer*> members;    // in the order of the scene's renderer list
     std::vector<MeshRenderer*> gathering;  // the members a regroup found
     std::vector<InstanceData> instances;
+    std::vector<InstanceCell> cells;  // a large additive group's instances by sky cell (else empty)
     std::uint32_t frameStamp = 0;  // the frame's ChildrenStamp the instances were made at
     bool instancesValid = false;
     InstanceStream stream = NewInstanceStream();
@@ -85,6 +87,11 @@ struct Group {
 
 // Groups below this size draw in the world frame.
 constexpr std::size_t kMinFrameGroup = 8;
+
+// Groups in a frame of at least this many additive instances are cut into sky cells and drawn a run
+// of visible cells at a time (InstanceCells). Additive only: their sum does not depend on the
+// order the cells put them in.
+constexpr std::size_t kMinCellGroup = 4096;
 
 // Everything one draw needs that does not depend on the camera.
 struct DrawItem {
@@ -95,6 +102,7 @@ struct DrawItem {
     Mesh* mesh = nullptr;
     Material* material = nullptr;
     std::span<const InstanceData> instances;
+    std::span<const InstanceCell> cells;  // when the instances are cut into sky cells
     InstanceStream stream = 0;
     std::uint64_t version = 0;
     Mat4 frame;  // the instances' frame in the world
@@ -142,6 +150,7 @@ struct Renderer::Impl {
     std::vector<DrawItem> items;
     std::vector<Camera*> cameras;
     std::vector<UniformValue> uniforms;
+    std::vector<InstanceRun> runs;  // the visible cells of the item being drawn
     std::uint64_t frame = 0;
     int texturesAhead = 0;  // this frame's allowance left (see kTexturesAheadPerFrame)
 
@@ -296,6 +305,10 @@ struct Renderer::Impl {
             const Node& n = *r->GetNode();
             g.instances.push_back(InstanceData::FromTrs(n.LocalPosition(), n.LocalRotation(), n.LocalScale(), r->Tint()));
         }
+        g.cells.clear();
+        if (count >= kMinCellGroup && g.material->Blend() == BlendMode::Additive) {
+            SortIntoCells(g.instances, g.mesh->Bounds(), g.cells);
+        }
         g.frameStamp = stamp;
         g.instancesValid = true;
         ++g.version;
@@ -312,7 +325,7 @@ struct Renderer::Impl {
     }
 
     void AddItem(Mesh* mesh, Material* mat, int layer, std::span<const InstanceData> instances, InstanceStream stream,
-                 std::uint64_t version, const Node* frameNode) {
+                 std::uint64_t version, const Node* frameNode, std::span<const InstanceCell> cells = {}) {
         if (instances.empty() || mesh->VertexCount() == 0) return;
         DrawItem& item = items.emplace_back();
         item.queue = mat->RenderQueue();
@@ -324,6 +337,7 @@ struct Renderer::Impl {
         item.instances = instances;
         item.stream = stream;
         item.version = version;
+        item.cells = cells;
         if (frameNode) item.frame = frameNode->LocalToWorld();
     }
 
@@ -339,7 +353,7 @@ struct Renderer::Impl {
         for (Group& g : groups) {
             if (g.members.empty()) continue;
             Refresh(g);
-            AddItem(g.mesh, g.material, g.key.layer, g.instances, g.stream, g.version, g.frame);
+            AddItem(g.mesh, g.material, g.key.layer, g.instances, g.stream, g.version, g.frame, g.cells);
         }
         scene.ForEachActive<LineStrip>([&](LineStrip& s) {
             Mesh& mesh = s.RibbonMesh();
@@ -423,9 +437,11 @@ struct Renderer::Impl {
             const Material& mat = *item.material;
             const ShaderInfo& info = mat.Shader();
             const bool depthWrite = info.depthWrite && !mat.IsTransparent();
+            if (!item.cells.empty()) VisibleRuns(item.cells, item.frame, frustum, runs);
             if (DrawsNothing(mat, depthWrite) ||
                 (item.instances.size() <= kMaxCulledInstances &&
-                 OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances))) {
+                 OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances)) ||
+                (!item.cells.empty() && runs.empty())) {
                 PrepareAhead(device, mat);
                 continue;
             }
@@ -445,8 +461,14 @@ struct Renderer::Impl {
             call.depthWrite = depthWrite;
             if (hidden) {
                 device.WarmShader(call);
-            } else {
+            } else if (item.cells.empty()) {
                 device.Draw(call);
+            } else {
+                for (const InstanceRun& run : runs) {
+                    call.firstDrawn = run.first;
+                    call.drawnCount = run.count;
+                    device.Draw(call);
+                }
             }
         }
     }

@@ -94,6 +94,10 @@ bool OutsideView(const ViewFrustum& frustum, const MeshBounds& bounds, ShaderKin
     return true;
 }
 
+bool SphereOutsideView(const ViewFrustum& frustum, const Vec3& centre, float radius) {
+    return frustum.SphereOutside(centre, radius * (1 + kMargin) + kMarginUnits);
+}
+
 bool DrawsNothing(const Material& material, bool depthWrite) {
     if (depthWrite || material.Blend() == BlendMode::Opaque) return false;
     return material.GetFloat("_Alpha", 1.0f) == 0.0f || material.GetColor("_Color", Color::White()).a == 0.0f;

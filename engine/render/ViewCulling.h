@@ -46,6 +46,9 @@ private:
 bool OutsideView(const ViewFrustum& frustum, const MeshBounds& bounds, ShaderKind kind, const Mat4& frame,
                  std::span<const InstanceData> instances);
 
+// True when a world-frame sphere lies wholly outside one plane, widened by the same margins.
+bool SphereOutsideView(const ViewFrustum& frustum, const Vec3& centre, float radius);
+
 // True when a draw with `material` changes no pixel whatever it covers (see above).
 bool DrawsNothing(const Material& material, bool depthWrite);
 

@@ -618,7 +618,9 @@ void GlRenderDevice::Clear(const engine::Color* color, bool depth) {
 void GlRenderDevice::Draw(const engine::DrawCall& call) {
     ShaderSlot* shader = m_impl->shaders.Get(call.shader);
     MeshSlot* mesh = m_impl->meshes.Get(call.mesh);
-    if (!shader || !mesh || call.instances.empty()) return;
+    if (!shader || !mesh || call.firstDrawn >= call.instances.size()) return;
+    const std::uint32_t drawn = call.drawnCount ? std::min<std::uint32_t>(call.drawnCount, static_cast<std::uint32_t>(call.instances.size()) - call.firstDrawn)
+                                                : static_cast<std::uint32_t>(call.instances.size()) - call.firstDrawn;
     const std::uint32_t count =
         call.indexCount ? call.indexCount : (mesh->indexCount > call.firstIndex ? mesh->indexCount - call.firstIndex : 0);
     if (count == 0 || call.firstIndex + count > mesh->indexCount) return;
@@ -654,14 +656,14 @@ void GlRenderDevice::Draw(const engine::DrawCall& call) {
     Impl::ApplyDrawState(call);
 
     glBindVertexArray(mesh->vao);
-    m_impl->PointInstances(*mesh, place);
+    m_impl->PointInstances(*mesh, {place.buffer, place.offset + static_cast<GLintptr>(call.firstDrawn * sizeof(engine::InstanceData))});
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<std::uintptr_t>(call.firstIndex) * 4),
-                            static_cast<GLsizei>(call.instances.size()));
+                            static_cast<GLsizei>(drawn));
     glBindVertexArray(0);
     ++m_stats.drawCalls;
-    m_stats.instances += static_cast<std::uint32_t>(call.instances.size());
-    m_stats.triangles += count / 3 * static_cast<std::uint32_t>(call.instances.size());
+    m_stats.instances += drawn;
+    m_stats.triangles += count / 3 * drawn;
 }
 
 void GlRenderDevice::Finish() { glFinish(); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
+#include "engine/math/MathUtil.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RecordingDevice.h"
@@ -269,6 +271,51 @@ TEST(RenderPassWorld, AStarsWorldMatrixStaysRightForReadersAfterTheSkyTurned) {
     const Vec3 p = stars[3]->Position();
     EXPECT_NEAR(p.x, 103.0f, 1e-3f);
     EXPECT_NEAR(p.z, 0.0f, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RenderPassCells, ALargeFieldSeenNarrowlyDrawsOnlyItsCellsInViewAndEveryStarInThem) {
+    Log::SetEcho(false);
+    Scene scene;
+    Renderer renderer{scene};
+    RecordingDevice device;
+    device.KeepInstances(true);
+    Camera* camera = scene.CreateNode("Camera")->AddComponent<Camera>();
+    camera->SetFieldOfView(10);
+    camera->SetClipPlanes(0.3f, 5000);
+    Node* level = scene.CreateNode("Level");
+    auto glow = Material::Create("Sprite/Glow");  // additive
+    constexpr int kStars = 5000;
+    for (int i = 0; i < kStars; ++i) {
+        const float z = 1 - 2 * (i + 0.5f) / kStars, r = std::sqrt(1 - z * z), a = 2.39996323f * static_cast<float>(i);
+        Node* n = scene.CreateNode("Star", level);
+        n->SetLocalPosition({100 * r * std::cos(a), 100 * r * std::sin(a), 100 * z});
+        n->AddComponent<MeshRenderer>()->SetSharedMaterial(glow);
+    }
+    for (const Quat& turn : {Quat::Identity(), Quat::Euler(35, 120, 0)}) {
+        level->SetLocalRotation(turn);
+        renderer.Render(&device);
+        std::size_t drawn = 0;
+        int nearCentre = 0, nearCentreDrawn = 0;
+        std::vector<Vec3> positions;
+        for (const RecordingDevice::DrawRecord& d : device.Draws()) {
+            for (const InstanceData& inst : d.instances) positions.push_back(Column(d.parent * inst.Matrix(), 3));
+            drawn += d.instanceCount;
+        }
+        // Every star within 2 degrees of the view's centre (well inside the 10 x 5.6 degree view).
+        for (MeshRenderer* r : level->GetComponentsInChildren<MeshRenderer>()) {
+            const Vec3 p = Column(r->GetNode()->LocalToWorld(), 3);
+            if (p.z <= 0 || std::acos(std::min(1.0f, p.z / p.Length())) > 2 * kDeg2Rad) continue;
+            ++nearCentre;
+            nearCentreDrawn += std::any_of(positions.begin(), positions.end(), [&](const Vec3& q) { return (q - p).Length() < 1e-2f; });
+        }
+        EXPECT_GT(nearCentre, 0);
+        EXPECT_EQ(nearCentreDrawn, nearCentre);
+        EXPECT_LT(drawn, static_cast<std::size_t>(kStars / 10));
+    }
 }
 
 }  // namespace
