@@ -2,6 +2,15 @@
 # Runs every benchmark program of a build folder and ends with the budget summary of all of them.
 set -euo pipefail
 build=${1:?usage: run-benches.sh BUILD_DIR}
+# Figures of an unoptimised build read several times over their budgets. CMake forgets the options
+# given beside a changed compiler when it starts the folder's cache anew, so a folder first made
+# with another compiler name can end up without a build type: say so instead of measuring it.
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$build_type" != Release ]; then
+  echo "run-benches: $build is configured as \"$build_type\", not Release; remove the folder (or run" \
+       "cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release) and run make bench again" >&2
+  exit 1
+fi
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT
 status=0
