@@ -1,6 +1,7 @@
 #include "panels/DlgSerch/DlgSerch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -182,9 +183,13 @@ engine::Task<void> DlgSerch::IndexStarsAcrossFrames(std::uint64_t generation) {
     while (m_starsIndexed < Stars.size()) {
         co_await engine::NextFrame(engine::FrameTiming::Update);
         if (!engine::Engine::Current() || generation != m_indexGeneration) co_return;
-        const std::size_t end = std::min(Stars.size(), m_starsIndexed + kStarsIndexedPerFrame);
-        search::AddStars(m_sources.stars, Stars, m_starsIndexed, end);
-        m_starsIndexed = end;
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double, std::milli>(kIndexingMsPerFrame);
+        while (m_starsIndexed < Stars.size() && std::chrono::steady_clock::now() < until) {
+            const std::size_t end = std::min(Stars.size(), m_starsIndexed + kStarsIndexedAtOnce);
+            search::AddStars(m_sources.stars, Stars, m_starsIndexed, end);
+            m_starsIndexed = end;
+        }
     }
 }
 

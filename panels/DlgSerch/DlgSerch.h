@@ -156,10 +156,12 @@ private:
     void SetMoonIcon(engine::Node* cell);
     std::shared_ptr<engine::Sprite> Picture(const SerchData& row);
     void BuildIndexes();
-    // The stars' index (41,000 stars, 13-25 ms at once) is built kStarsIndexedPerFrame a frame from
-    // the frame after the start-up's last, so that it holds up neither the first sky nor any frame;
-    // a search typed before it is done finishes it first.
-    static constexpr std::size_t kStarsIndexedPerFrame = 4000;
+    // The stars' index (41,000 stars, 13-25 ms at once) is built in slices of kStarsIndexedAtOnce,
+    // for about kIndexingMsPerFrame a frame from the frame after the start-up's last, so that it holds
+    // up neither the first sky nor any frame (the opening zoom's frames are the costliest); a search
+    // typed before it is done finishes it first.
+    static constexpr std::size_t kStarsIndexedAtOnce = 256;
+    static constexpr double kIndexingMsPerFrame = 1.0;
     engine::Task<void> IndexStarsAcrossFrames(std::uint64_t generation);
     void FinishStarIndex();
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Mat4.h"
@@ -37,7 +38,8 @@ int IndexOf(const InstanceData& d) { return static_cast<int>(d.tint.r); }
 
 TEST(InstanceCells, EveryInstanceIsKeptOnceInItsOrderWithinACellAndInsideItsCellsSphere) {
     std::vector<InstanceData> stars = StarField();
-    const MeshBounds& quad = Mesh::CreateQuad()->Bounds();
+    const std::shared_ptr<Mesh> mesh = Mesh::CreateQuad();  // the bounds live as long as the mesh
+    const MeshBounds& quad = mesh->Bounds();
     std::vector<InstanceCell> cells;
     SortIntoCells(stars, quad, cells);
     ASSERT_EQ(stars.size(), 6000u);
@@ -64,7 +66,8 @@ TEST(InstanceCells, EveryInstanceIsKeptOnceInItsOrderWithinACellAndInsideItsCell
 
 TEST(InstanceCells, TheRunsHoldEveryInstanceACameraCanSeeAndANarrowViewFewOfThem) {
     std::vector<InstanceData> stars = StarField();
-    const MeshBounds& quad = Mesh::CreateQuad()->Bounds();
+    const std::shared_ptr<Mesh> mesh = Mesh::CreateQuad();  // the bounds live as long as the mesh
+    const MeshBounds& quad = mesh->Bounds();
     std::vector<InstanceCell> cells;
     SortIntoCells(stars, quad, cells);
     // The frame turned and scaled as a star level's root is below the turning sky.
