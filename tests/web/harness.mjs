@@ -85,8 +85,11 @@ export async function openApp(context, url, { ready = isSkyReady, timeoutMs = 60
   return { page, lines };
 }
 
+// The start-up is over (its last stage hides the loading panel and sets the view) and the sky has
+// targets. ReadyUpdate alone comes two stages earlier, before the view is set.
 export function isSkyReady(dump) {
-  return dump.app?.ReadyUpdate === true && Array.isArray(dump.sky) && dump.sky.length > 0;
+  return dump.app?.startup === 'running' && dump.app?.ReadyUpdate === true && Array.isArray(dump.sky) &&
+         dump.sky.length > 0;
 }
 
 export async function dump(page) {

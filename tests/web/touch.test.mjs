@@ -24,6 +24,7 @@ test('a tap on Sirius opens its card', async () => {
   const own = await phoneContext(env.browser);
   try {
     const { page: fresh } = await openApp(own, env.site.url + testClock, { before: storePrefs() });
+    await frames(fresh, 10);  // the opening view settled, as the other pages read it
     const state = () => fresh.evaluate(() => Module.quorviaTest.dump());
     const d = await state();
     const sirius = skyTarget(d, '天狼星');
