@@ -437,11 +437,14 @@ struct Renderer::Impl {
             const Material& mat = *item.material;
             const ShaderInfo& info = mat.Shader();
             const bool depthWrite = info.depthWrite && !mat.IsTransparent();
-            if (!item.cells.empty()) VisibleRuns(item.cells, item.frame, frustum, runs);
-            if (DrawsNothing(mat, depthWrite) ||
-                (item.instances.size() <= kMaxCulledInstances &&
-                 OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances)) ||
-                (!item.cells.empty() && runs.empty())) {
+            bool leftOut = DrawsNothing(mat, depthWrite) ||
+                           (item.instances.size() <= kMaxCulledInstances &&
+                            OutsideView(frustum, item.mesh->Bounds(), info.kind, item.frame, item.instances));
+            if (!leftOut && !item.cells.empty()) {  // the cells in view, only for an item that draws
+                VisibleRuns(item.cells, item.frame, frustum, runs);
+                leftOut = runs.empty();
+            }
+            if (leftOut) {
                 PrepareAhead(device, mat);
                 continue;
             }

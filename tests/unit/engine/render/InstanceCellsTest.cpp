@@ -36,12 +36,18 @@ std::vector<InstanceData> StarField() {
 
 int IndexOf(const InstanceData& d) { return static_cast<int>(d.tint.r); }
 
-TEST(InstanceCells, EveryInstanceIsKeptOnceInItsOrderWithinACellAndInsideItsCellsSphere) {
+// The star field sorted into cells for quads (the mesh is kept: the bounds are its own).
+struct SortedField {
+    std::shared_ptr<Mesh> mesh = Mesh::CreateQuad();
     std::vector<InstanceData> stars = StarField();
-    const std::shared_ptr<Mesh> mesh = Mesh::CreateQuad();  // the bounds live as long as the mesh
-    const MeshBounds& quad = mesh->Bounds();
     std::vector<InstanceCell> cells;
-    SortIntoCells(stars, quad, cells);
+    SortedField() { SortIntoCells(stars, mesh->Bounds(), cells); }
+};
+
+TEST(InstanceCells, EveryInstanceIsKeptOnceInItsOrderWithinACellAndInsideItsCellsSphere) {
+    SortedField field;
+    std::vector<InstanceData>& stars = field.stars;
+    const std::vector<InstanceCell>& cells = field.cells;
     ASSERT_EQ(stars.size(), 6000u);
     ASSERT_GT(cells.size(), 100u);
     std::vector<int> seen(stars.size(), 0);
@@ -65,11 +71,9 @@ TEST(InstanceCells, EveryInstanceIsKeptOnceInItsOrderWithinACellAndInsideItsCell
 }
 
 TEST(InstanceCells, TheRunsHoldEveryInstanceACameraCanSeeAndANarrowViewFewOfThem) {
-    std::vector<InstanceData> stars = StarField();
-    const std::shared_ptr<Mesh> mesh = Mesh::CreateQuad();  // the bounds live as long as the mesh
-    const MeshBounds& quad = mesh->Bounds();
-    std::vector<InstanceCell> cells;
-    SortIntoCells(stars, quad, cells);
+    SortedField field;
+    std::vector<InstanceData>& stars = field.stars;
+    const std::vector<InstanceCell>& cells = field.cells;
     // The frame turned and scaled as a star level's root is below the turning sky.
     const Mat4 frame = Mat4::TRS({0, 0, 0}, Quat::Euler(23, 140, 0), {1.5f, 1.5f, 1.5f});
     struct View {
@@ -95,7 +99,7 @@ TEST(InstanceCells, TheRunsHoldEveryInstanceACameraCanSeeAndANarrowViewFewOfThem
         }
         int visible = 0;
         for (std::size_t i = 0; i < stars.size(); ++i) {
-            if (OutsideView(frustum, quad, ShaderKind::Billboard, frame, {&stars[i], 1})) continue;
+            if (OutsideView(frustum, field.mesh->Bounds(), ShaderKind::Billboard, frame, {&stars[i], 1})) continue;
             ++visible;
             EXPECT_TRUE(drawn[i]) << "star " << IndexOf(stars[i]) << " is in view but not drawn";
         }
